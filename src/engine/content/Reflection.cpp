@@ -1,0 +1,176 @@
+#include "engine/content/Reflection.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------- ReadContext
+std::string ReadContext::Path() const {
+    std::string p = "$";
+    for (auto& s : path_) p += s;
+    return p;
+}
+GameObject* ReadContext::ResolveObject(const std::string& path) {
+    Fail("object reference \"" + path + "\" cannot be resolved outside a prefab");
+}
+Component* ReadContext::ResolveComponent(const std::string& path, const std::string&) {
+    Fail("component reference \"" + path + "\" cannot be resolved outside a prefab");
+}
+
+// ---------------------------------------------------------------------------- registry
+namespace {
+struct Entry {
+    std::function<void(TypeInfo&)> build;
+    std::unique_ptr<TypeInfo> info;
+};
+std::unordered_map<std::string, Entry>& Types() {
+    static std::unordered_map<std::string, Entry> t;
+    return t;
+}
+std::recursive_mutex& TypesMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+}  // namespace
+
+void TypeRegistry::Add(const std::string& name, std::function<void(TypeInfo&)> build) {
+    std::lock_guard<std::recursive_mutex> l(TypesMutex());
+    auto& e = Types()[name];
+    e.build = std::move(build);
+    e.info.reset();
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    std::lock_guard<std::recursive_mutex> l(TypesMutex());
+    auto it = Types().find(name);
+    if (it == Types().end()) return nullptr;
+    if (!it->second.info) {
+        auto info = std::make_unique<TypeInfo>();
+        info->name = name;
+        it->second.build(*info);
+        it->second.info = std::move(info);
+    }
+    return it->second.info.get();
+}
+
+const TypeInfo& TypeRegistry::Get(const std::string& name, ReadContext* ctx) {
+    if (const TypeInfo* t = Find(name)) return *t;
+    std::string what = "unknown type \"" + name + "\" (not a registered component or asset class)";
+    if (ctx) ctx->Fail(what);
+    throw ContentError("", "", what);
+}
+
+std::vector<std::string> TypeRegistry::Names() {
+    std::lock_guard<std::recursive_mutex> l(TypesMutex());
+    std::vector<std::string> out;
+    for (auto& [n, e] : Types()) out.push_back(n);
+    return out;
+}
+
+const TypeInfo* TypeRegistry::Of(const Object* obj) {
+    if (auto* c = dynamic_cast<const Component*>(obj)) return Find(c->TypeName());
+    if (auto* a = dynamic_cast<const ScriptableObject*>(obj)) return Find(a->TypeName());
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindField(const std::string& n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+void TypeInfo::ReadFields(void* obj, const Json& j, ReadContext& ctx, bool strict) const {
+    if (!j.is_object()) ctx.Fail("expected an object of fields for " + name + ", got " + j.dump().substr(0, 60));
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const FieldInfo* f = FindField(it.key());
+        if (!f) {
+            if (!strict) continue;
+            std::string known;
+            for (auto& x : fields) known += (known.empty() ? "" : ", ") + x.name;
+            ctx.Push(it.key());
+            ctx.Fail("unknown field \"" + it.key() + "\" of " + (name.empty() ? "this type" : name) +
+                     (known.empty() ? " (it has no fields)" : "; known fields: " + known));
+        }
+        ctx.Push(it.key());
+        f->read(obj, it.value(), ctx);
+        ctx.Pop();
+    }
+}
+
+Json TypeInfo::WriteFields(const void* obj) const {
+    Json o = Json::object();
+    for (auto& f : fields) o[f.name] = f.write(obj);
+    return o;
+}
+
+// ---------------------------------------------------------------------------- codecs
+void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext& ctx, const char* what) {
+    if (j.is_array()) {
+        if (static_cast<int>(j.size()) != n) ctx.Fail(std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " + j.dump());
+        for (int i = 0; i < n; ++i) {
+            if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + j.dump());
+            out[i] = j[i].get<float>();
+        }
+        return;
+    }
+    if (j.is_object()) {
+        for (int i = 0; i < n; ++i) {
+            std::string k(1, keys[i]);
+            if (j.contains(k)) {
+                if (!j[k].is_number()) ctx.Fail(std::string("expected ") + what + ", \"" + k + "\" is not a number");
+                out[i] = j[k].get<float>();
+            }
+        }
+        return;
+    }
+    ctx.Fail(std::string("expected ") + what + " ([..] or {..}), got " + j.dump());
+}
+
+void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, ReadContext& ctx) {
+    if (j.is_array() && j.size() == 4) {
+        float v[4];
+        ReadFloats(j, v, 4, "xyzw", ctx, "a quaternion");
+        q = glm::normalize(Quaternion(v[3], v[0], v[1], v[2]));
+        return;
+    }
+    Vector3 e(0);
+    ReadFloats(j, &e.x, 3, "xyz", ctx, "Euler angles in degrees");
+    q = EulerToQuaternion(e);
+}
+Json FieldCodec<Quaternion>::Write(const Quaternion& q) {
+    Vector3 e = QuaternionToEuler(q);
+    return Json::array({e.x, e.y, e.z});
+}
+
+void FieldCodec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok = false;
+        if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
+        if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+        if (!ok) ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+        return;
+    }
+    if (j.is_array() && j.size() == 3) {
+        float v[3];
+        ReadFloats(j, v, 3, "rgb", ctx, "a colour");
+        c = Color(v[0], v[1], v[2], 1);
+        return;
+    }
+    float v[4] = {c.r, c.g, c.b, c.a};
+    ReadFloats(j, v, 4, "rgba", ctx, "a colour");
+    c = Color(v[0], v[1], v[2], v[3]);
+}
+Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+
+}  // namespace engine

@@ -1,0 +1,454 @@
+#pragma once
+// Reflection for components and config assets: named fields filled from JSON (the same for
+// prefabs and config assets), named methods for event bindings.
+//
+// A reflected class declares a static Reflect and is registered in its .cpp:
+//   class Spinner : public engine::Component {
+//       ENGINE_COMPONENT(Spinner)
+//   public:
+//       float speed = 90;                       // degrees per second
+//       static void Reflect(engine::TypeBuilder<Spinner>& t) {
+//           t.Field("speed", &Spinner::speed).Method("Reverse", &Spinner::Reverse);
+//       }
+//   };
+//   ENGINE_REGISTER_TYPE(Spinner)               // in Spinner.cpp
+// A base class's fields come in with t.Inherit<Base>() (Base needs a static Reflect).
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Enum.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+class GameObject;
+class ScriptableObject;
+
+// Malformed content: names the file, the JSON path and what was expected.
+class ContentError : public std::runtime_error {
+public:
+    ContentError(const std::string& file, const std::string& jsonPath, const std::string& what)
+        : std::runtime_error(file + ": " + (jsonPath.empty() ? "$" : jsonPath) + ": " + what),
+          file(file), jsonPath(jsonPath) {}
+    std::string file, jsonPath;
+};
+
+// What a field reader needs besides the JSON: where it is (for errors), how to resolve
+// references to objects of the same prefab (deferred until all objects exist) and assets.
+class ReadContext {
+public:
+    virtual ~ReadContext() = default;
+    std::string file;
+
+    std::string Path() const;
+    void Push(const std::string& key) { path_.push_back("." + key); }
+    void PushIndex(size_t i) { path_.push_back("[" + std::to_string(i) + "]"); }
+    void Pop() { path_.pop_back(); }
+    [[noreturn]] void Fail(const std::string& what) const { throw ContentError(file, Path(), what); }
+
+    // Runs after every object of the prefab exists; the default runs at once.
+    virtual void Defer(std::function<void()> fn) { fn(); }
+    // "Body/Model" -> object; "Body/Model:Type" -> component; "" or "." -> the prefab root.
+    virtual GameObject* ResolveObject(const std::string& path);
+    virtual Component* ResolveComponent(const std::string& path, const std::string& typeName);
+    // Loads a config asset by resource path ("UnitStats/Ninja").
+    virtual std::shared_ptr<ScriptableObject> LoadAsset(const std::string& path);
+
+private:
+    std::vector<std::string> path_;
+};
+
+// ---------------------------------------------------------------------------- type info
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* obj, const Json& j, ReadContext& ctx)> read;
+    std::function<Json(const void* obj)> write;
+};
+
+struct MethodInfo {
+    std::string name;
+    // Invokes with an optional argument (null when the method takes none).
+    std::function<void(void* obj, const Json& arg, ReadContext& ctx)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    bool isComponent = false;
+    bool isAsset = false;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::function<std::unique_ptr<Component>()> createComponent;
+    std::function<std::shared_ptr<ScriptableObject>()> createAsset;
+    // Converts an instance pointer (Component* / ScriptableObject*) to the void* the
+    // accessors expect.
+    std::function<void*(Object*)> fromObject;
+    std::function<const void*(const Object*)> fromConstObject;
+
+    const FieldInfo* FindField(const std::string& n) const;
+    const MethodInfo* FindMethod(const std::string& n) const;
+    void ReadFields(void* obj, const Json& j, ReadContext& ctx, bool strict = true) const;
+    Json WriteFields(const void* obj) const;
+};
+
+class TypeRegistry {
+public:
+    static const TypeInfo* Find(const std::string& name);
+    static const TypeInfo& Get(const std::string& name, ReadContext* ctx = nullptr);
+    // Registered by ENGINE_REGISTER_TYPE; the fields are built on first lookup.
+    static void Add(const std::string& name, std::function<void(TypeInfo&)> build);
+    static std::vector<std::string> Names();
+    // The type info of an instance, by its TypeName().
+    static const TypeInfo* Of(const Object* obj);
+};
+
+// ---------------------------------------------------------------------------- codecs
+template <class T, class = void>
+struct FieldCodec;  // specialise to read and write a field type
+
+template <class T>
+class TypeBuilder;
+
+template <class T>
+concept Reflected = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+
+template <class T>
+void ReadValue(const Json& j, T& out, ReadContext& ctx) {
+    FieldCodec<T>::Read(j, out, ctx);
+}
+template <class T>
+Json WriteValue(const T& v) {
+    return FieldCodec<T>::Write(v);
+}
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const Json& j, bool& v, ReadContext& ctx) {
+        if (j.is_boolean()) v = j.get<bool>();
+        else if (j.is_number_integer()) v = j.get<int>() != 0;
+        else ctx.Fail("expected a boolean, got " + j.dump());
+    }
+    static Json Write(bool v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Json& j, T& v, ReadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + j.dump());
+        }
+        v = j.get<T>();
+    }
+    static Json Write(T v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const Json& j, std::string& v, ReadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string, got " + j.dump());
+        v = j.get<std::string>();
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const Json& j, E& v, ReadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if constexpr (NamedEnum<E>) {
+            if (j.is_string()) {
+                if (auto p = EnumParse<E>(j.get<std::string>())) {
+                    v = *p;
+                    return;
+                }
+                std::string names;
+                for (auto& [n, x] : EnumEntries<E>()) names += (names.empty() ? "" : ", ") + n;
+                ctx.Fail("unknown value " + j.dump() + "; expected one of: " + names);
+            }
+        }
+        ctx.Fail("expected an enumeration value (name or number), got " + j.dump());
+    }
+    static Json Write(E v) { return static_cast<int>(v); }
+};
+
+void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext& ctx, const char* what);
+
+template <>
+struct FieldCodec<Vector2> {
+    static void Read(const Json& j, Vector2& v, ReadContext& ctx) { ReadFloats(j, &v.x, 2, "xy", ctx, "a 2-vector"); }
+    static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
+};
+template <>
+struct FieldCodec<Vector3> {
+    static void Read(const Json& j, Vector3& v, ReadContext& ctx) { ReadFloats(j, &v.x, 3, "xyz", ctx, "a 3-vector"); }
+    static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct FieldCodec<Vector4> {
+    static void Read(const Json& j, Vector4& v, ReadContext& ctx) { ReadFloats(j, &v.x, 4, "xyzw", ctx, "a 4-vector"); }
+    static Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
+};
+// A quaternion is written as Euler degrees [x, y, z], or as [x, y, z, w].
+template <>
+struct FieldCodec<Quaternion> {
+    static void Read(const Json& j, Quaternion& q, ReadContext& ctx);
+    static Json Write(const Quaternion& q);
+};
+// A colour is [r, g, b] or [r, g, b, a] in 0..1, {"r":..}, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<Color> {
+    static void Read(const Json& j, Color& c, ReadContext& ctx);
+    static Json Write(const Color& c);
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected an array, got " + j.dump().substr(0, 60));
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.PushIndex(i);
+            ReadValue(j[i], v[i], ctx);
+            ctx.Pop();
+        }
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (auto& x : v) a.push_back(WriteValue(x));
+        return a;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static void Read(const Json& j, std::map<std::string, T>& m, ReadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump().substr(0, 60));
+        m.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.Push(it.key());
+            ReadValue(it.value(), m[it.key()], ctx);
+            ctx.Pop();
+        }
+    }
+    static Json Write(const std::map<std::string, T>& m) {
+        Json o = Json::object();
+        for (auto& [k, v] : m) o[k] = WriteValue(v);
+        return o;
+    }
+};
+
+// A reference to an object or component of the same prefab, by path; resolved once the
+// whole prefab exists. null leaves it empty.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& r, ReadContext& ctx) {
+        if (j.is_null()) {
+            r.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected a reference path string, got " + j.dump());
+        std::string path = j.get<std::string>();
+        std::string where = ctx.Path();
+        ReadContext* c = &ctx;
+        ctx.Defer([&r, path, where, c]() {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                GameObject* go = c->ResolveObject(path);
+                if (!go) throw ContentError(c->file, where, "no object at path \"" + path + "\"");
+                r = Ref<T>(go);
+            } else {
+                Component* comp = c->ResolveComponent(path, T::StaticTypeName());
+                T* t = dynamic_cast<T*>(comp);
+                if (!t) throw ContentError(c->file, where, "no " + std::string(T::StaticTypeName()) + " at path \"" + path + "\"");
+                r = Ref<T>(t);
+            }
+        });
+    }
+    static Json Write(const Ref<T>&) { return nullptr; }
+};
+
+// A config asset by resource path, "@UnitStats/Ninja" (the "@" is optional).
+template <class T>
+struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<ScriptableObject, T>>> {
+    static void Read(const Json& j, std::shared_ptr<T>& p, ReadContext& ctx) {
+        if (j.is_null()) {
+            p.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected an asset path like \"@Folder/Name\", got " + j.dump());
+        std::string path = j.get<std::string>();
+        if (!path.empty() && path[0] == '@') path = path.substr(1);
+        auto a = ctx.LoadAsset(path);
+        p = std::dynamic_pointer_cast<T>(a);
+        if (!p) ctx.Fail("asset \"" + path + "\" is not a " + std::string(T::StaticTypeName()));
+    }
+    static Json Write(const std::shared_ptr<T>&) { return nullptr; }
+};
+
+// A plain reflected struct nested as a JSON object.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<!std::is_base_of_v<Object, T> && Reflected<T>>> {
+    static const TypeInfo& Info();
+    static void Read(const Json& j, T& v, ReadContext& ctx) {
+        if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump().substr(0, 60));
+        Info().ReadFields(&v, j, ctx);
+    }
+    static Json Write(const T& v) { return Info().WriteFields(&v); }
+};
+
+// ---------------------------------------------------------------------------- builder
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class C, class M>
+    TypeBuilder& Field(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](void* obj, const Json& j, ReadContext& ctx) {
+                ReadValue(j, static_cast<C*>(static_cast<T*>(obj))->*member, ctx);
+            },
+            [member](const void* obj) -> Json {
+                return WriteValue(static_cast<const C*>(static_cast<const T*>(obj))->*member);
+            }});
+        return *this;
+    }
+
+    // A field read and written through accessors (for values kept private).
+    template <class V, class G, class S>
+    TypeBuilder& Property(const char* name, G getter, S setter) {
+        info_.fields.push_back(FieldInfo{
+            name,
+            [setter](void* obj, const Json& j, ReadContext& ctx) {
+                V v{};
+                ReadValue(j, v, ctx);
+                std::invoke(setter, *static_cast<T*>(obj), v);
+            },
+            [getter](const void* obj) -> Json { return WriteValue<V>(std::invoke(getter, *static_cast<const T*>(obj))); }});
+        return *this;
+    }
+
+    // A method callable from event bindings; takes no argument or one reflected value.
+    template <class C, class R>
+    TypeBuilder& Method(const char* name, R (C::*fn)()) {
+        info_.methods.push_back(MethodInfo{name, [fn](void* obj, const Json&, ReadContext&) {
+                                               (static_cast<C*>(static_cast<T*>(obj))->*fn)();
+                                           }});
+        return *this;
+    }
+    template <class C, class R, class A>
+    TypeBuilder& Method(const char* name, R (C::*fn)(A)) {
+        using V = std::remove_cvref_t<A>;
+        info_.methods.push_back(MethodInfo{name, [fn](void* obj, const Json& arg, ReadContext& ctx) {
+                                               V v{};
+                                               if (!arg.is_null()) ReadValue(arg, v, ctx);
+                                               (static_cast<C*>(static_cast<T*>(obj))->*fn)(v);
+                                           }});
+        return *this;
+    }
+
+    // Brings in the fields and methods of base class B (which has a static Reflect).
+    template <class B>
+    TypeBuilder& Inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        TypeInfo tmp;
+        TypeBuilder<B> bb(tmp);
+        B::Reflect(bb);
+        for (auto& f : tmp.fields) {
+            auto r = f.read;
+            auto w = f.write;
+            info_.fields.push_back(FieldInfo{
+                f.name,
+                [r](void* obj, const Json& j, ReadContext& ctx) { r(static_cast<B*>(static_cast<T*>(obj)), j, ctx); },
+                [w](const void* obj) { return w(static_cast<const B*>(static_cast<const T*>(obj))); }});
+        }
+        for (auto& m : tmp.methods) {
+            auto inv = m.invoke;
+            info_.methods.push_back(MethodInfo{m.name, [inv](void* obj, const Json& a, ReadContext& ctx) {
+                                                   inv(static_cast<B*>(static_cast<T*>(obj)), a, ctx);
+                                               }});
+        }
+        return *this;
+    }
+
+    TypeInfo& info() { return info_; }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+const TypeInfo& FieldCodec<T, std::enable_if_t<!std::is_base_of_v<Object, T> && Reflected<T>>>::Info() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        TypeBuilder<T> b(i);
+        T::Reflect(b);
+        return i;
+    }();
+    return info;
+}
+
+namespace detail {
+template <class T>
+void BuildTypeInfo(TypeInfo& info) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        info.isComponent = true;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.createComponent = [] { return std::unique_ptr<Component>(new T()); };
+    } else if constexpr (std::is_base_of_v<ScriptableObject, T>) {
+        info.isAsset = true;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.createAsset = [] { return std::shared_ptr<ScriptableObject>(std::make_shared<T>()); };
+    }
+    info.fromObject = [](Object* o) -> void* { return static_cast<void*>(static_cast<T*>(o)); };
+    info.fromConstObject = [](const Object* o) -> const void* { return static_cast<const void*>(static_cast<const T*>(o)); };
+    if constexpr (Reflected<T>) {
+        TypeBuilder<T> b(info);
+        T::Reflect(b);
+    }
+}
+struct TypeRegistrar {
+    TypeRegistrar(const char* name, void (*build)(TypeInfo&)) { TypeRegistry::Add(name, build); }
+};
+}  // namespace detail
+
+// A config asset: a plain data object with reflected fields, loaded from JSON by class name.
+class ScriptableObject : public Object {
+public:
+    std::string name;
+    virtual const char* TypeName() const { return "ScriptableObject"; }
+};
+
+}  // namespace engine
+
+// Declares a config asset class (the asset counterpart of ENGINE_COMPONENT).
+#define ENGINE_ASSET(T)                                                \
+public:                                                                \
+    static constexpr const char* StaticTypeName() { return #T; }     \
+    const char* TypeName() const override { return #T; }              \
+                                                                       \
+private:
+
+#define ENGINE_CONCAT_(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_(a, b)
+// Registers a reflected component or asset type under its StaticTypeName().
+#define ENGINE_REGISTER_TYPE(T)                                                                    \
+    static ::engine::detail::TypeRegistrar ENGINE_CONCAT(engineTypeRegistrar_, __COUNTER__)(      \
+        T::StaticTypeName(), &::engine::detail::BuildTypeInfo<T>);

@@ -1,0 +1,24 @@
+#pragma once
+// The engine's shared random generator. Integer ranges exclude the upper bound; float ranges
+// include both ends. Reset to its default seed when a world is destroyed.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Random {
+public:
+    static void InitState(uint32_t seed);
+    // [minInclusive, maxExclusive); returns min when max <= min.
+    static int Range(int minInclusive, int maxExclusive);
+    // [min, max]
+    static float Range(float min, float max);
+    // [0, 1]
+    static float value();
+    static Vector3 insideUnitSphere();
+    static Vector2 insideUnitCircle();
+    static constexpr uint32_t kDefaultSeed = 0x5EED5EEDu;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// Position, rotation and scale of an object, relative to its parent, with the hierarchy.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Transform : public Component {
+    ENGINE_COMPONENT(Transform)
+public:
+    Transform() = default;
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p);
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
+    void setLocalEulerAngles(const Vector3& deg) { setLocalRotation(EulerToQuaternion(deg)); }
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return QuaternionToEuler(rotation()); }
+    void setEulerAngles(const Vector3& deg) { setRotation(EulerToQuaternion(deg)); }
+    // World scale, ignoring rotation skew.
+    Vector3 lossyScale() const;
+
+    Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+    Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+    Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    void Translate(const Vector3& d) { setPosition(position() + d); }
+    void Rotate(const Vector3& eulerDeg) { setLocalRotation(localRotation_ * EulerToQuaternion(eulerDeg)); }
+    void LookAt(const Vector3& worldTarget, const Vector3& up = Vector3(0, 1, 0));
+
+    Transform* parent() const { return parent_; }
+    // worldPositionStays keeps the world placement; otherwise the local values are kept.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(i); }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Finds a descendant by a '/'-separated path of names.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform* other) const;
+    Transform* root();
+
+    // Bumped on every change of this transform or an ancestor; lets physics and rendering
+    // notice moves cheaply.
+    uint64_t version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void MarkDirty();
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_{1, 0, 0, 0};
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable Matrix4x4 world_{1.0f};
+    mutable bool dirty_ = true;
+    uint64_t version_ = 1;
+};
+
+}  // namespace engine
