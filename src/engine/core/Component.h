@@ -75,6 +75,11 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     // Sent to every component when the object's transform parent changes.
     virtual void OnTransformParentChanged() {}
+    // Application events, sent to every active component: going to/from the background
+    // (window minimised/restored), focus lost/gained, and quitting.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
 
 private:
     friend class GameObject;

@@ -639,6 +639,35 @@ void World::DestroyAllObjects() {
     FlushDestroys();
 }
 
+namespace {
+template <class Fn>
+void Broadcast(World& w, Fn&& fn) {
+    std::vector<Component*> live;
+    for (auto& go : w.objects())
+        if (!go->destroyed() && go->activeInHierarchy())
+            for (auto& c : go->components())
+                if (c->isActiveAndEnabled()) live.push_back(c.get());
+    for (Component* c : live)
+        if (!c->destroyed()) fn(c);
+}
+int screenW = 540, screenH = 960;
+}  // namespace
+
+void World::SendApplicationPause(bool paused) { Broadcast(*this, [&](Component* c) { c->OnApplicationPause(paused); }); }
+void World::SendApplicationFocus(bool focused) { Broadcast(*this, [&](Component* c) { c->OnApplicationFocus(focused); }); }
+void World::SendApplicationQuit() { Broadcast(*this, [&](Component* c) { c->OnApplicationQuit(); }); }
+
+int Screen::width() { return screenW; }
+int Screen::height() { return screenH; }
+void Screen::SetSize(int w, int h) {
+    screenW = std::max(1, w);
+    screenH = std::max(1, h);
+}
+int Screen::sleepTimeout = -1;
+int Application::targetFrameRate = 60;
+bool Application::isHeadless() { return World::Current() ? World::Current()->options().headless : true; }
+void Application::Quit() { World::Get().Quit(); }
+
 // ============================================================================ scenes
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;

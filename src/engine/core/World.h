@@ -68,6 +68,10 @@ public:
     double realtimeSinceStartup() const { return realtime_; }
     bool inFrame() const { return inFrame_; }
     void Quit() { quitRequested_ = true; }
+    // Broadcast to every active and enabled component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
     bool quitRequested() const { return quitRequested_; }
 
     // ---- objects
@@ -177,6 +181,24 @@ private:
 
     std::unordered_map<std::type_index, WorldSystem*> systems_;
     std::vector<std::unique_ptr<WorldSystem>> systemOrder_;
+};
+
+// Size of the screen in pixels (the window's drawable size; headless keeps the default).
+class Screen {
+public:
+    static int width();
+    static int height();
+    static void SetSize(int w, int h);
+    // Whether the device screen may sleep; kept for the game's settings (no effect here).
+    static int sleepTimeout;
+};
+
+// The application's settings the game touches.
+class Application {
+public:
+    static int targetFrameRate;
+    static bool isHeadless();
+    static void Quit();
 };
 
 // Shorthands for the current world.
