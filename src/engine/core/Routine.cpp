@@ -116,7 +116,16 @@ void RoutineScheduler::StopAll(Component* owner) {
     }
 }
 
+namespace {
+// Drops finished entries even when a routine's exception leaves the pass early.
+struct CompactGuard {
+    std::function<void()> fn;
+    ~CompactGuard() { fn(); }
+};
+}  // namespace
+
 void RoutineScheduler::ResumeFrame() {
+    CompactGuard guard{[this] { Compact(); }};
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
@@ -133,16 +142,15 @@ void RoutineScheduler::ResumeFrame() {
         }
         if (ready) Resume(e);
     }
-    Compact();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+    CompactGuard guard{[this] { Compact(); }};
     const size_t n = entries_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
         if (e.root && !e.done && e.kind == WaitKind::EndOfFrame) Resume(e);
     }
-    Compact();
 }
 
 void RoutineScheduler::Compact() {
