@@ -1,10 +1,35 @@
+// sinkhole: the game's entry point. Parses the command line, sets up the data dir and log,
+// builds the world (headless or windowed) and runs frames until quit or --frames.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
 
-#include "engine/core/World.h"
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
 
-int main() {
-    engine::World world;
-    world.RunFrames(1);
-    std::puts("sinkhole");
-    return 0;
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::ParseResult parsed = app::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "sinkhole: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const app::Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(app::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("Sinkhole Siege %s\n", app::Version());
+        return 0;
+    }
+    try {
+        return app::Run(o);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("fatal: ") + e.what());
+        return 1;
+    }
 }

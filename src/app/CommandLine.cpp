@@ -1,0 +1,92 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+bool ParseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+}  // namespace
+
+std::string HelpText() {
+    return "Usage: sinkhole [options]\n"
+           "\n"
+           "  --help              show this text and exit\n"
+           "  --version           print the version and exit\n"
+           "  --headless          run without a window, GPU or audio device (fixed 1/60 s frames)\n"
+           "  --frames N          stop after N frames\n"
+           "  --data-dir DIR      where the player's record and logs live\n"
+           "                      (default $XDG_DATA_HOME/sinkhole-siege or ~/.local/share/sinkhole-siege)\n"
+           "  --assets DIR        the content root (default: the assets/ folder of the source tree)\n"
+           "  --screenshot FILE   write a PNG of the window after the last frame (needs --frames)\n"
+           "  --sandbox           open the developer sandbox scene\n"
+           "  --scene NAME        start in the named scene (assets/Scenes/NAME.json)\n"
+           "  --autoplay          let the bot play through the real input layer\n"
+           "  --levels N          with --autoplay: stop after N rounds\n"
+           "  --no-ads            run without any ad network\n"
+           "  --seed N            seed the shared random generator\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto needValue = [&](size_t& i, const std::string& flag, std::string& out) -> bool {
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            r.error = "option " + flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    auto needInt = [&](size_t& i, const std::string& flag, long long lo, long long hi, long long& out) -> bool {
+        std::string v;
+        if (!needValue(i, flag, v)) return false;
+        if (!ParseInt(v, lo, hi, out)) {
+            r.error = "option " + flag + " expects a whole number from " + std::to_string(lo) + " to " +
+                      std::to_string(hi) + ", got '" + v + "'";
+            return false;
+        }
+        return true;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        long long n = 0;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--sandbox") o.sandbox = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--frames") {
+            if (!needInt(i, a, 1, 100000000, n)) return r;
+            o.frames = static_cast<int>(n);
+        } else if (a == "--levels") {
+            if (!needInt(i, a, 1, 100000, n)) return r;
+            o.levels = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!needInt(i, a, 0, 4294967295LL, n)) return r;
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--data-dir") {
+            if (!needValue(i, a, o.dataDir)) return r;
+        } else if (a == "--assets") {
+            if (!needValue(i, a, o.assetsDir)) return r;
+        } else if (a == "--screenshot") {
+            if (!needValue(i, a, o.screenshot)) return r;
+        } else if (a == "--scene") {
+            if (!needValue(i, a, o.scene)) return r;
+        } else {
+            r.error = "unknown option '" + a + "' (see --help)";
+            return r;
+        }
+    }
+    if (!o.screenshot.empty() && o.frames < 0) r.error = "option --screenshot needs --frames N to know when to take it";
+    if (!o.screenshot.empty() && o.headless) r.error = "option --screenshot needs the window: drop --headless";
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+// The game's command line. Parse errors name the flag and exit with code 2.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool sandbox = false;
+    bool autoplay = false;
+    bool noAds = false;
+    int frames = -1;  // stop after N frames; -1 runs until quit
+    int levels = -1;  // autoplay: stop after N rounds
+    std::optional<unsigned> seed;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string screenshot;
+    std::string scene;  // start scene override
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line; empty when parsing succeeded
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace app
