@@ -1,0 +1,103 @@
+#pragma once
+// The world's graphics state, headless as well as windowed: which renderers, cameras,
+// lights, particle systems and trails are live, the camera brains and impulse shakes, and
+// the per-frame simulation of particles and trails (after LateUpdate). It also turns
+// particles, trails and blob shadows into plain vertex lists, so a window backend only has
+// to upload and draw them.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer;
+class TrailRenderer;
+class ParticleSystem;
+class VirtualCamera;
+class CameraBrain;
+
+// One corner of a camera-facing quad, ribbon or ground blob; triangles come in threes.
+struct BillboardVertex {
+    Vector3 position{0};
+    Color color = Color::White();
+    Vector2 uv{0.5f, 0.5f};  // the soft edge: distance of (uv * 2 - 1) from the centre
+};
+
+struct BlobShadow {
+    Vector3 center{0};  // on the ground, a hair above it
+    float radius = 0.5f;
+    float alpha = 0.4f;
+};
+
+struct CameraImpulse {
+    Vector3 velocity{0};
+    float frequency = 1;
+    float duration = 0.25f;
+    float elapsed = 0;
+    bool ignoreTimeScale = false;
+    uint32_t seed = 0;
+};
+
+class GraphicsSystem : public WorldSystem {
+public:
+    explicit GraphicsSystem(World& world);
+
+    void OnRender() override { UpdateFrame(); }
+    // Simulates particles and trails, advances shakes and updates the brains; runs once
+    // per frame however often it is called.
+    void UpdateFrame();
+
+    // ---- registries (components add themselves while active and enabled)
+    template <class T>
+    static void Add(std::vector<T*>& list, T* item) {
+        if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
+    std::vector<MeshRenderer*> meshRenderers;
+    std::vector<TrailRenderer*> trails;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<Camera*> cameras;
+    std::vector<Light*> lights;
+    std::vector<VirtualCamera*> virtualCameras;
+    std::vector<CameraBrain*> brains;
+    uint64_t NextActivation() { return ++activationCounter_; }
+
+    // Enabled cameras by ascending depth (ties: registration order).
+    std::vector<Camera*> CamerasByDepth() const;
+
+    // ---- shakes
+    void AddImpulse(const CameraImpulse& impulse);
+    const std::vector<CameraImpulse>& impulses() const { return impulses_; }
+    // The summed displacement (world units) and rotation (Euler degrees) of running shakes.
+    Vector3 ImpulsePosition() const;
+    Vector3 ImpulseEuler() const;
+
+    // ---- drawing data
+    // Blobs under every shadow-casting mesh renderer, on the highest shadow-receiving
+    // renderer below it, else on y = 0.
+    void CollectBlobShadows(std::vector<BlobShadow>& out) const;
+    // Flat soft discs on the ground for the blobs.
+    static void BuildBlobShadowQuads(const std::vector<BlobShadow>& blobs, std::vector<BillboardVertex>& out);
+    // Camera-facing quads for every live particle of a system, far to near.
+    static void BuildParticleQuads(const ParticleSystem& ps, const Camera& cam, std::vector<BillboardVertex>& out);
+    // A camera-facing ribbon through a trail's points and its head.
+    static void BuildTrailRibbon(const TrailRenderer& trail, const Camera& cam, std::vector<BillboardVertex>& out);
+
+private:
+    World& world_;
+    uint64_t lastFrame_ = 0;
+    uint64_t activationCounter_ = 0;
+    std::vector<CameraImpulse> impulses_;
+};
+
+// The current world's graphics system.
+GraphicsSystem& Graphics();
+
+}  // namespace engine

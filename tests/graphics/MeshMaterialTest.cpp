@@ -1,0 +1,216 @@
+// Meshes, primitives, materials, property blocks and their JSON forms.
+#include <filesystem>
+#include <fstream>
+
+#include "TestWorld.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Paths.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderer.h"
+
+using namespace engine;
+using testing_support::WorldTest;
+
+namespace {
+
+struct PrimitiveCase {
+    PrimitiveType type;
+    Vector3 size;     // documented bounds
+    Vector3 outward;  // (0,0,0): faces point away from `inside`; else every face's normal
+    Vector3 inside{0, 0, 0};
+};
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << EnumName(c.type); }
+
+class PrimitiveShapes : public ::testing::TestWithParam<PrimitiveCase> {};
+
+// Every primitive is closed under the documented size, its normals are unit length and
+// agree with the faces, and every face points outward, so back-face culling keeps it.
+TEST_P(PrimitiveShapes, SizeNormalsAndOutwardWinding) {
+    const auto& c = GetParam();
+    auto mesh = Primitives::Get(c.type);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->name, EnumName(c.type));
+    ASSERT_GT(mesh->triangles().size(), 0u);
+    ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
+    ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(mesh->bounds().size()[i], c.size[i], 1e-3f) << "axis " << i;
+    EXPECT_NEAR(glm::length(mesh->bounds().center), 0, 1e-3f);
+
+    const auto& v = mesh->vertices();
+    const auto& n = mesh->normals();
+    const auto& t = mesh->triangles();
+    for (size_t i = 0; i < t.size(); i += 3) {
+        Vector3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+        Vector3 face = glm::cross(b - a, d - a);
+        ASSERT_GT(glm::length(face), 0) << "degenerate triangle " << i / 3;
+        face = glm::normalize(face);
+        Vector3 centroid = (a + b + d) / 3.0f;
+        Vector3 out = c.outward == Vector3(0) ? centroid - c.inside : c.outward;
+        EXPECT_GT(glm::dot(face, out), 0) << "triangle " << i / 3 << " faces inward";
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(glm::length(n[t[i + k]]), 1, 1e-4f);
+            EXPECT_GT(glm::dot(n[t[i + k]], face), 0) << "normal disagrees with triangle " << i / 3;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, PrimitiveShapes,
+                         ::testing::Values(PrimitiveCase{PrimitiveType::Cube, {1, 1, 1}, {}},
+                                           PrimitiveCase{PrimitiveType::Sphere, {1, 1, 1}, {}},
+                                           PrimitiveCase{PrimitiveType::Capsule, {1, 2, 1}, {}},
+                                           PrimitiveCase{PrimitiveType::Cylinder, {1, 2, 1}, {}},
+                                           PrimitiveCase{PrimitiveType::Cone, {1, 1, 1}, {}},
+                                           PrimitiveCase{PrimitiveType::Wedge, {1, 1, 1}, {}, {0, -1 / 6.0f, 1 / 6.0f}},
+                                           PrimitiveCase{PrimitiveType::Plane, {10, 0, 10}, {0, 1, 0}},
+                                           PrimitiveCase{PrimitiveType::Disc, {1, 0, 1}, {0, 1, 0}},
+                                           PrimitiveCase{PrimitiveType::Quad, {1, 1, 0}, {0, 0, -1}}),
+                         [](const auto& info) { return EnumName(info.param.type); });
+
+TEST(Mesh, RunTimeMeshKeepsBoundsNormalsAndVersionsInStep) {
+    Mesh m;
+    m.name = "Ground";
+    uint64_t v0 = m.version();
+    // A 2x2 quad on XZ, wound to face up.
+    m.SetVertices({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}});
+    m.SetTriangles({0, 1, 2, 0, 2, 3});
+    m.RecalculateNormals();
+    EXPECT_GT(m.version(), v0);
+    for (auto& n : m.normals()) EXPECT_NEAR(glm::distance(n, Vector3(0, 1, 0)), 0, 1e-5f);
+    EXPECT_EQ(m.bounds().min(), Vector3(-1, 0, -1));
+    EXPECT_EQ(m.bounds().max(), Vector3(1, 0, 1));
+
+    Mesh copy(m);
+    EXPECT_NE(copy.id(), m.id());
+    EXPECT_EQ(copy.triangles(), m.triangles());
+
+    try {
+        m.SetTriangles({0, 1, 4});
+        FAIL() << "an index past the vertices must be refused";
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("Ground"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("index 4"), std::string::npos);
+    }
+    EXPECT_THROW(m.SetTriangles({0, 1}), std::invalid_argument);
+    EXPECT_EQ(m.triangles().size(), 6u) << "a refused change leaves the mesh as it was";
+}
+
+// ---------------------------------------------------------------------------- materials
+class MaterialTest : public WorldTest {};
+
+TEST_F(MaterialTest, AuthoredMaterialsLoadWithTheirShaderAndProperties) {
+    auto gradient = Resources::Load<Material>("Materials/Gradient");
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->shader, MaterialShader::Gradient);
+    EXPECT_TRUE(gradient->HasProperty("_TopColor"));
+    EXPECT_NE(gradient->GetColor("_TopColor"), gradient->GetColor("_BottomColor"));
+
+    auto ground = Resources::Load<Material>("Materials/Ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->shader, MaterialShader::Lit);
+    EXPECT_FALSE(ground->HasProperty("_TopColor")) << "a lit material has no gradient";
+    EXPECT_TRUE(ground->HasProperty("_HitIntensity"));
+    EXPECT_EQ(ground->GetColor("_BaseColor"), ground->color) << "_BaseColor is the main colour";
+    EXPECT_EQ(ground->GetFloat("_Flash"), 1.0f) << "an unset flash is the plain look";
+    EXPECT_EQ(ground->GetFloat("_GrayScale"), 0.0f);
+
+    for (auto* name : {"Materials/Default", "Materials/Unlit"}) EXPECT_TRUE(Resources::Load<Material>(name)) << name;
+    auto white = Resources::Load<Texture2D>("Textures/White");
+    ASSERT_TRUE(white);
+    EXPECT_EQ(white->GetPixel(0, 0), Color::White());
+}
+
+TEST_F(MaterialTest, PrefabFieldsReadMeshAndMaterialReferences) {
+    auto* go = Create("Box");
+    auto* filter = go->AddComponent<MeshFilter>();
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    ReadContext ctx;
+    ctx.file = "Prefabs/Box.json";
+    TypeRegistry::Get("MeshFilter").ReadFields(filter, Json::parse(R"({"mesh": "Box"})"), ctx);
+    TypeRegistry::Get("MeshRenderer")
+        .ReadFields(renderer, Json::parse(R"({"material": "@Materials/Ground", "castShadows": true})"), ctx);
+    EXPECT_EQ(filter->sharedMesh(), Primitives::Get(PrimitiveType::Cube));
+    EXPECT_EQ(renderer->sharedMaterial(), Resources::Load<Material>("Materials/Ground"));
+    EXPECT_TRUE(renderer->castShadows);
+
+    try {
+        TypeRegistry::Get("MeshFilter").ReadFields(filter, Json::parse(R"({"mesh": "Teapot"})"), ctx);
+        FAIL() << "an unknown primitive must be refused";
+    } catch (const ContentError& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("Prefabs/Box.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("$.mesh"), std::string::npos) << what;
+        EXPECT_NE(what.find("Teapot"), std::string::npos) << what;
+        EXPECT_NE(what.find("Capsule"), std::string::npos) << "lists the names to use: " << what;
+    }
+}
+
+TEST_F(MaterialTest, MalformedMaterialFilesSayWhatToFix) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("gfx_assets_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Materials");
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* expect;
+    } cases[] = {
+        {"BadShader", R"({"$type":"Material","shader":"Toon"})", "expected one of: Lit, Unlit, Gradient"},
+        {"BadColor", R"({"$type":"Material","colors":{"_TopColor":"red"}})", "$.colors._TopColor"},
+        {"BadFloat", R"({"$type":"Material","floats":{"_Flash":"on"}})", "expected a number"},
+        {"BadTexture", R"({"$type":"Material","textures":{"_BaseMap":"@Textures/Nope"}})", "Textures/Nope"},
+    };
+    for (auto& c : cases) std::ofstream(dir / "Materials" / (std::string(c.name) + ".json")) << c.json;
+    Paths::SetAssetsDir(dir.string());
+    Resources::ClearCache();
+    for (auto& c : cases) {
+        try {
+            Resources::Load<Material>(std::string("Materials/") + c.name);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const ContentError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find(std::string(c.name) + ".json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.expect), std::string::npos) << c.name << ": " << what;
+        }
+    }
+    Paths::SetAssetsDir("");
+    Resources::ClearCache();
+    fs::remove_all(dir);
+}
+
+// Many units share one material; per-unit looks go through a renderer's own copy or its
+// property block and never leak into the shared material or the other renderers.
+TEST_F(MaterialTest, SharedMaterialInstancesAndPropertyBlocksStayApart) {
+    auto shared = std::make_shared<Material>(MaterialShader::Lit, Color(0.2f, 0.4f, 0.8f));
+    auto* a = Create("A")->AddComponent<MeshRenderer>();
+    auto* b = Create("B")->AddComponent<MeshRenderer>();
+    a->setSharedMaterial(shared);
+    b->setSharedMaterial(shared);
+
+    MaterialPropertyBlock block;
+    block.SetFloat("_HitIntensity", 1);
+    block.SetTexture("_MainTex", Texture2D::White());
+    a->SetPropertyBlock(block);
+    EXPECT_EQ(a->drawnMaterial().EffectiveFloat("_HitIntensity", a->propertyBlock()), 1.0f);
+    EXPECT_EQ(a->drawnMaterial().EffectiveTexture("_BaseMap", a->propertyBlock()), Texture2D::White())
+        << "_MainTex and _BaseMap are one slot";
+    EXPECT_EQ(b->drawnMaterial().EffectiveFloat("_HitIntensity", b->propertyBlock()), 0.0f);
+    EXPECT_EQ(shared->GetFloat("_HitIntensity"), 0.0f);
+
+    Material* own = a->material();
+    own->SetColor("_Color", Color::Red());
+    own->SetFloat("_GrayScale", 1);
+    EXPECT_EQ(a->material(), own) << "the copy is made once";
+    EXPECT_NE(a->sharedMaterial(), shared);
+    EXPECT_EQ(shared->color, Color(0.2f, 0.4f, 0.8f));
+    EXPECT_EQ(shared->GetFloat("_GrayScale"), 0.0f);
+    EXPECT_EQ(b->sharedMaterial(), shared);
+
+    // Handing a renderer a shared material again drops its copy.
+    a->setSharedMaterial(shared);
+    EXPECT_EQ(&a->drawnMaterial(), shared.get());
+    a->SetPropertyBlock(MaterialPropertyBlock());
+    EXPECT_FALSE(a->HasPropertyBlock());
+}
+
+}  // namespace
