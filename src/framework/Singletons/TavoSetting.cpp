@@ -1,0 +1,3 @@
+#include "framework/Singletons/TavoSetting.h"
+
+ENGINE_REGISTER_TYPE(Tavo::TavoSetting)
