@@ -1,8 +1,8 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 #include "TestWorld.h"
 #include "engine/content/Curve.h"
@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         dir = std::filesystem::temp_directory_path() /
-              ("fw_assets_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("fw_assets_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
         Paths::SetAssetsDir(dir.string());
         Resources::ClearCache();
@@ -109,7 +110,9 @@ TEST_F(ConfigAssetTest, OneValueAssetsReadTheirField) {
     Write("Data/On", R"({"$type": "BoolData", "boolValue": true})");
     Write("Data/Tint", R"({"$type": "ColorData", "colorValue": "#FF000080"})");
     Write("Data/Ease", R"({"$type": "EaseData", "easeValue": "OutBack"})");
-    Write("Data/Ramp", R"({"$type": "GradientData", "gradientValue": {"colorKeys": [{"color": "#000000", "time": 0}, {"color": "#FFFFFF", "time": 1}]}})");
+    Write(
+        "Data/Ramp",
+        R"({"$type": "GradientData", "gradientValue": {"colorKeys": [{"color": "#000000", "time": 0}, {"color": "#FFFFFF", "time": 1}]}})");
     Write("Data/Curve", R"({"$type": "AnimationCurveData", "animationCurveValue": [[0, 0], [1, 2]]})");
 
     using namespace Tavo::Data;
@@ -209,7 +212,8 @@ TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {
     EXPECT_EQ(g.Evaluate(9.0f), Color(0, 0, 1, 1));
     EXPECT_EQ(Gradient().Evaluate(0.3f), Color::White());
 
-    Gradient fixed = ReadGradient(R"({"mode":"Fixed","colorKeys":[{"color":"#FF0000","time":0.5},{"color":"#0000FF","time":1}]})");
+    Gradient fixed = ReadGradient(
+        R"({"mode":"Fixed","colorKeys":[{"color":"#FF0000","time":0.5},{"color":"#0000FF","time":1}]})");
     EXPECT_EQ(fixed.Evaluate(0.6f), Color(0, 0, 1, 1));
     EXPECT_EQ(fixed.Evaluate(0.5f), Color(1, 0, 0, 1));
 

@@ -16,7 +16,9 @@ using testing_support::WorldTest;
 namespace {
 
 std::vector<std::string> calls;
-void FreeHandler(int v) { calls.push_back("free" + std::to_string(v)); }
+void FreeHandler(int v) {
+    calls.push_back("free" + std::to_string(v));
+}
 
 struct Receiver {
     std::string name;
@@ -41,7 +43,9 @@ TEST_F(EventsTest, HandlersRunInOrderAddedWithTheArguments) {
 
     BaseEvent<int, std::string, float, bool> four;
     std::string seen;
-    four.AddListener([&](int a, std::string b, float c, bool d) { seen += std::to_string(a) + b + std::to_string(c) + (d ? "T" : "F"); });
+    four.AddListener([&](int a, std::string b, float c, bool d) {
+        seen += std::to_string(a) + b + std::to_string(c) + (d ? "T" : "F");
+    });
     four.AddListener([&](int, std::string, float, bool) { seen += "|second"; });
     four.Dispatch(3, "x", 0.5f, true);
     EXPECT_EQ(seen, "3x0.500000T|second");
@@ -63,7 +67,7 @@ TEST_F(EventsTest, RemoveTakesTheLastOccurrenceOfThatHandlerOnly) {
     calls.clear();
     e.RemoveListener(&FreeHandler);
     e.RemoveListener(lambda);
-    e.RemoveListener(lambda);                  // already gone: nothing
+    e.RemoveListener(lambda);  // already gone: nothing
     e.RemoveListener(&b, &Receiver::OnValue);
     e.RemoveListener(&b, &Receiver::OnValue);  // not there any more: nothing
     e.Dispatch(2);

@@ -24,10 +24,10 @@ TEST(NumberUtils, ShortDisplayKeepsAtMostOneDecimal) {
         int64_t n;
         const char* text;
     };
-    const Case cases[] = {{0, "0"},          {-5, "-5"},         {999, "999"},         {1000, "1k"},
-                          {1050, "1.1k"},    {1500, "1.5k"},     {1549, "1.5k"},       {12000, "12k"},
-                          {999999, "1000k"}, {1000000, "1M"},    {2500000, "2.5M"},    {12340000, "12.3M"},
-                          {2000000000, "2000M"}};
+    const Case cases[] = {
+        {0, "0"},          {-5, "-5"},          {999, "999"},         {1000, "1k"},      {1050, "1.1k"},
+        {1500, "1.5k"},    {1549, "1.5k"},      {12000, "12k"},       {999999, "1000k"}, {1000000, "1M"},
+        {2500000, "2.5M"}, {12340000, "12.3M"}, {2000000000, "2000M"}};
     for (const Case& c : cases) EXPECT_EQ(NumberUtils::GetDisplay(c.n), c.text) << c.n;
 }
 
@@ -149,7 +149,7 @@ TEST_F(HelpersTest, NumberCounterStepsAtEvenIntervalsAndCountsOutTheRest) {
         // Intervals of 1/8 s on 1/64 s frames, so every step lands on a frame exactly.
         {1050, 10, 1.25f, std::vector<int>(10, 105), 1.25},
         {7, 10, 1.25f, std::vector<int>(7, 1), 0.875},  // clamped to 7 steps, same interval
-        {25, 4, 0.5f, {6, 6, 6, 6, 1}, 0.625},           // one more interval for the rest
+        {25, 4, 0.5f, {6, 6, 6, 6, 1}, 0.625},          // one more interval for the rest
         {0, 5, 2.0f, {}, 0},
     };
     for (const Case& c : cases) {
@@ -243,8 +243,8 @@ TEST_F(HelpersTest, GroundHelpersIgnoreHeight) {
 TEST_F(HelpersTest, LookAtTurnsOnTheGroundPlaneByFrameTimeTimesSpeed) {
     Transform* subject = Create("Subject")->transform();
     Transform* target = Create("Target")->transform();
-    target->setPosition({10, 7, 0});  // to the right and above: the height is dropped
-    RunFrames(1);                     // a frame of 1/60 s
+    target->setPosition({10, 7, 0});                 // to the right and above: the height is dropped
+    RunFrames(1);                                    // a frame of 1/60 s
     LookAtUtils::UpdateLookAt(subject, target, 30);  // half the way
     EXPECT_NEAR(subject->eulerAngles().y, 45.0f, 0.01f);
     EXPECT_NEAR(subject->eulerAngles().x, 0.0f, 0.01f);

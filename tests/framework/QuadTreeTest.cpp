@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
+#include "TestWorld.h"
+#include "engine/graphics/Renderer.h"
+#include "framework/QuadTree/ArmyTreeNode.h"
 #include "framework/QuadTree/QuadTree.h"
 
 using engine::Vector3;
@@ -25,12 +26,15 @@ std::vector<std::string> Names(const std::vector<Item*>& v) {
 }
 
 // A 16 x 16 region centred on the origin: quadrant centres at (+-4, 0, +-4).
-QuadTree<Item> MakeTree() { return QuadTree<Item>(Bounds(Vector3(0), Vector3(16, 5, 16))); }
+QuadTree<Item> MakeTree() {
+    return QuadTree<Item>(Bounds(Vector3(0), Vector3(16, 5, 16)));
+}
 
 TEST(QuadTree, FifthItemSplitsTheRootAndOnlyLeavesAreQueried) {
     auto tree = MakeTree();
     EXPECT_EQ(tree.Region().size.y, 0.0f);
-    std::deque<Item> items{{"a", {-1, 0, 1}}, {"b", {1, 0, 1}}, {"c", {-1, 0, -1}}, {"d", {1, 0, -1}}, {"e", {5, 0, 5}}};
+    std::deque<Item> items{
+        {"a", {-1, 0, 1}}, {"b", {1, 0, 1}}, {"c", {-1, 0, -1}}, {"d", {1, 0, -1}}, {"e", {5, 0, 5}}};
     for (auto& i : items) EXPECT_TRUE(tree.Insert(&i));
     ASSERT_FALSE(tree.IsLeaf());
     EXPECT_EQ(Names(tree.Items()), (std::vector<std::string>{"a", "b", "c", "d"}));
@@ -57,10 +61,10 @@ TEST(QuadTree, BoundaryItemsGoToTheFirstQuadrantThatHoldsThem) {
         const char* quadrant;
     };
     const Case cases[] = {
-        {{0, 0, 0}, "NW"},    // on every inner edge
-        {{4, 0, 0}, "NE"},    // between NE and SE
-        {{0, 0, -4}, "SW"},   // between SW and SE
-        {{8, 0, -8}, "SE"},   // the region's own corner
+        {{0, 0, 0}, "NW"},   // on every inner edge
+        {{4, 0, 0}, "NE"},   // between NE and SE
+        {{0, 0, -4}, "SW"},  // between SW and SE
+        {{8, 0, -8}, "SE"},  // the region's own corner
         {{-8, 0, 8}, "NW"},
     };
     for (const Case& c : cases) {
@@ -73,7 +77,7 @@ TEST(QuadTree, BoundaryItemsGoToTheFirstQuadrantThatHoldsThem) {
         std::string where = !tree.NorthWest()->Items().empty()   ? "NW"
                             : !tree.NorthEast()->Items().empty() ? "NE"
                             : !tree.SouthWest()->Items().empty() ? "SW"
-                                                                  : "SE";
+                                                                 : "SE";
         EXPECT_EQ(where, c.quadrant);
     }
 }
@@ -94,6 +98,24 @@ TEST(QuadTree, RadiusIsStrict) {
     tree.GetDataInRadius(Vector3(0), 3, found);
     // Exactly at the radius is out; inside the square but beyond the circle is out.
     EXPECT_EQ(Names(found), (std::vector<std::string>{"inside"}));
+}
+
+class ArmyTreeNodeTest : public testing_support::WorldTest {};
+
+TEST_F(ArmyTreeNodeTest, FollowsItsTransformAndTintsItsOwnMaterial) {
+    QuadTree<ArmyTreeNode> tree(Bounds(Vector3(0), Vector3(16, 0, 16)));
+    engine::GameObject* go = Create("Soldier");
+    auto* renderer = go->AddComponent<engine::MeshRenderer>();
+    ArmyTreeNode node(go->transform(), renderer);
+    go->transform()->setPosition({2, 0, -3});
+    ASSERT_TRUE(tree.Insert(&node));
+    std::vector<ArmyTreeNode*> found;
+    tree.GetDataInRadius({2, 0, -2}, 1.5f, found);
+    ASSERT_EQ(found.size(), 1u);
+
+    node.SetColor(engine::Color::Red());
+    EXPECT_EQ(renderer->material()->color, engine::Color::Red());
+    EXPECT_NE(engine::Material::Default()->color, engine::Color::Red());
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ tDampedSpringMotionParams Coefs(float dt, float w, float z) {
     return p;
 }
 bool Same(const tDampedSpringMotionParams& a, const tDampedSpringMotionParams& b) {
-    return a.m_posPosCoef == b.m_posPosCoef && a.m_posVelCoef == b.m_posVelCoef && a.m_velPosCoef == b.m_velPosCoef &&
-           a.m_velVelCoef == b.m_velVelCoef;
+    return a.m_posPosCoef == b.m_posPosCoef && a.m_posVelCoef == b.m_posVelCoef &&
+           a.m_velPosCoef == b.m_velPosCoef && a.m_velVelCoef == b.m_velVelCoef;
 }
 
 // The oscillator's closed-form solution x'' + 2zw x' + w^2 x = 0, in double precision.

@@ -34,7 +34,8 @@ public:
     void OnEnter() override {
         std::string current = Owner->HasCurrentState() ? EnumName(Owner->CurrentState()) : "none";
         bool logged = capture->Contains(" change state: " + EnumName(key));
-        journal.push_back("enter " + EnumName(key) + " current=" + current + (logged ? " logged" : " unlogged"));
+        journal.push_back("enter " + EnumName(key) + " current=" + current +
+                          (logged ? " logged" : " unlogged"));
     }
     void OnExit() override { journal.push_back("exit " + EnumName(key)); }
     void OnUpdate() override { journal.push_back("update " + EnumName(key)); }
@@ -105,7 +106,8 @@ TEST_F(StateMachineTest, GuardsDropTheRequestSilentlyAndForceIgnoresThem) {
     struct Case {
         bool canEnter, canExitCurrent, changes;
     };
-    for (Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}, Case{false, false, false}}) {
+    for (Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false},
+                   Case{false, false, false}}) {
         SCOPED_TRACE(testing::Message() << "canEnter=" << c.canEnter << " canExit=" << c.canExitCurrent);
         journal.clear();
         GameObject* go = Create("M");

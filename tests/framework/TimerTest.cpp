@@ -17,12 +17,9 @@ TEST(Timer, EndsOnceOnTheTickThatReachesZero) {
         float remaining;
     };
     const Case cases[] = {
-        {0.0f, {0.001f, 1.0f}, 1, 0.0f},
-        {-3.0f, {0.0006f, 0.0006f, 5.0f}, 2, 0.0f},
-        {5.0f, {10.0f, 1.0f}, 1, 0.0f},
-        {2.0f, {1.0f, 1.0f, 1.0f}, 2, 0.0f},
-        {2.0f, {0.5f, 0.5f}, 0, 1.0f},
-        {1.0f, {0.0f, 0.0f}, 0, 1.0f},
+        {0.0f, {0.001f, 1.0f}, 1, 0.0f}, {-3.0f, {0.0006f, 0.0006f, 5.0f}, 2, 0.0f},
+        {5.0f, {10.0f, 1.0f}, 1, 0.0f},  {2.0f, {1.0f, 1.0f, 1.0f}, 2, 0.0f},
+        {2.0f, {0.5f, 0.5f}, 0, 1.0f},   {1.0f, {0.0f, 0.0f}, 0, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "duration " << c.duration);

@@ -6,7 +6,9 @@
 namespace engine {
 
 // ============================================================================ AnimationCurve
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { Sort(); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+    Sort();
+}
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
     float slope = timeEnd != timeStart ? (valueEnd - valueStart) / (timeEnd - timeStart) : 0.0f;
@@ -22,7 +24,8 @@ AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, floa
 }
 
 void AnimationCurve::Sort() {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 void AnimationCurve::AddKey(const Keyframe& key) {
@@ -54,7 +57,8 @@ float AnimationCurve::Evaluate(float time) const {
 Gradient::Gradient()
     : colorKeys_{{Color::White(), 0.0f}, {Color::White(), 1.0f}}, alphaKeys_{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
 
-Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys, GradientMode mode)
+Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys,
+                   GradientMode mode)
     : mode(mode) {
     SetKeys(std::move(colorKeys), std::move(alphaKeys));
 }
@@ -129,8 +133,10 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
         ctx.Push("keys");
     }
     if (!keys->is_array())
-        ctx.Fail("expected an animation curve: {\"keys\":[{\"time\":..,\"value\":..}]} or [[time, value], ...], got " +
-                 j.dump().substr(0, 60));
+        ctx.Fail(
+            "expected an animation curve: {\"keys\":[{\"time\":..,\"value\":..}]} or [[time, value], ...], "
+            "got " +
+            j.dump().substr(0, 60));
     struct Read {
         Keyframe k;
         bool autoTangents;
@@ -142,7 +148,8 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
         Read r{{}, false};
         if (e.is_array()) {
             if (e.size() != 2 && e.size() != 4)
-                ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent], got " + e.dump());
+                ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent], got " +
+                         e.dump());
             r.k.time = ReadNumber(e[0], "time", ctx);
             r.k.value = ReadNumber(e[1], "value", ctx);
             if (e.size() == 4) {
@@ -155,11 +162,17 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
             for (auto it = e.begin(); it != e.end(); ++it) {
                 ctx.Push(it.key());
                 const std::string& k = it.key();
-                if (k == "time") r.k.time = ReadNumber(it.value(), "time", ctx);
-                else if (k == "value") r.k.value = ReadNumber(it.value(), "value", ctx);
-                else if (k == "inTangent") r.k.inTangent = ReadNumber(it.value(), "inTangent", ctx);
-                else if (k == "outTangent") r.k.outTangent = ReadNumber(it.value(), "outTangent", ctx);
-                else ctx.Fail("unknown field \"" + k + "\" of a key; known fields: time, value, inTangent, outTangent");
+                if (k == "time")
+                    r.k.time = ReadNumber(it.value(), "time", ctx);
+                else if (k == "value")
+                    r.k.value = ReadNumber(it.value(), "value", ctx);
+                else if (k == "inTangent")
+                    r.k.inTangent = ReadNumber(it.value(), "inTangent", ctx);
+                else if (k == "outTangent")
+                    r.k.outTangent = ReadNumber(it.value(), "outTangent", ctx);
+                else
+                    ctx.Fail("unknown field \"" + k +
+                             "\" of a key; known fields: time, value, inTangent, outTangent");
                 ctx.Pop();
             }
         } else {
@@ -169,7 +182,8 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
         read.push_back(r);
     }
     if (nested) ctx.Pop();
-    std::stable_sort(read.begin(), read.end(), [](const Read& a, const Read& b) { return a.k.time < b.k.time; });
+    std::stable_sort(read.begin(), read.end(),
+                     [](const Read& a, const Read& b) { return a.k.time < b.k.time; });
     auto slope = [&](size_t a, size_t b) {
         float dt = read[b].k.time - read[a].k.time;
         return dt != 0 ? (read[b].k.value - read[a].k.value) / dt : 0.0f;
@@ -191,14 +205,17 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
 Json FieldCodec<AnimationCurve>::Write(const AnimationCurve& c) {
     Json keys = Json::array();
     for (auto& k : c.keys())
-        keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
+        keys.push_back(
+            {{"time", k.time}, {"value", k.value}, {"inTangent", k.inTangent}, {"outTangent", k.outTangent}});
     return Json{{"keys", keys}};
 }
 
 void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, ReadContext& ctx) {
     if (!j.is_object())
-        ctx.Fail("expected a gradient {\"colorKeys\":[{\"color\":\"#RRGGBB\",\"time\":0}], \"alphaKeys\":[{\"alpha\":1,\"time\":0}]}, got " +
-                 j.dump().substr(0, 60));
+        ctx.Fail(
+            "expected a gradient {\"colorKeys\":[{\"color\":\"#RRGGBB\",\"time\":0}], "
+            "\"alphaKeys\":[{\"alpha\":1,\"time\":0}]}, got " +
+            j.dump().substr(0, 60));
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     GradientMode mode = GradientMode::Blend;
@@ -228,12 +245,16 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, ReadContext& ctx) {
                     } else if (!color && f.key() == "alpha") {
                         ak.alpha = ReadNumber(f.value(), "alpha", ctx);
                     } else {
-                        ctx.Fail("unknown field \"" + f.key() + "\" of a " + (color ? "colour key; known fields: color, time" : "alpha key; known fields: alpha, time"));
+                        ctx.Fail("unknown field \"" + f.key() + "\" of a " +
+                                 (color ? "colour key; known fields: color, time"
+                                        : "alpha key; known fields: alpha, time"));
                     }
                     ctx.Pop();
                 }
-                if (color) colors.push_back(ck);
-                else alphas.push_back(ak);
+                if (color)
+                    colors.push_back(ck);
+                else
+                    alphas.push_back(ak);
                 ctx.Pop();
             }
         } else {

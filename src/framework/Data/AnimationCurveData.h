@@ -10,7 +10,9 @@ class AnimationCurveData : public engine::ScriptableObject {
 public:
     static constexpr const char* FullTypeName = "Tavo.Data.AnimationCurveData";
     const engine::AnimationCurve& AnimationCurveValue() const { return animationCurveValue; }
-    static void Reflect(engine::TypeBuilder<AnimationCurveData>& t) { t.Field("animationCurveValue", &AnimationCurveData::animationCurveValue); }
+    static void Reflect(engine::TypeBuilder<AnimationCurveData>& t) {
+        t.Field("animationCurveValue", &AnimationCurveData::animationCurveValue);
+    }
 
 private:
     engine::AnimationCurve animationCurveValue;

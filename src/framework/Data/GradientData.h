@@ -10,7 +10,9 @@ class GradientData : public engine::ScriptableObject {
 public:
     static constexpr const char* FullTypeName = "Tavo.Data.GradientData";
     const engine::Gradient& GradientValue() const { return gradientValue; }
-    static void Reflect(engine::TypeBuilder<GradientData>& t) { t.Field("gradientValue", &GradientData::gradientValue); }
+    static void Reflect(engine::TypeBuilder<GradientData>& t) {
+        t.Field("gradientValue", &GradientData::gradientValue);
+    }
 
 private:
     engine::Gradient gradientValue;

@@ -11,7 +11,9 @@ class StringData : public engine::ScriptableObject {
 public:
     static constexpr const char* FullTypeName = "Tavo.Data.StringData";
     const std::string& StringValue() const { return stringValue; }
-    static void Reflect(engine::TypeBuilder<StringData>& t) { t.Field("stringValue", &StringData::stringValue); }
+    static void Reflect(engine::TypeBuilder<StringData>& t) {
+        t.Field("stringValue", &StringData::stringValue);
+    }
 
 private:
     std::string stringValue;

@@ -28,8 +28,7 @@ public:
 
     // Any callable, lambdas included; removed by the returned token.
     template <class F>
-        requires std::is_invocable_v<F&, Args...>
-    ListenerToken AddListener(F&& handler) {
+    requires std::is_invocable_v<F&, Args...> ListenerToken AddListener(F&& handler) {
         return Add(Callback(std::forward<F>(handler)), Identity{});
     }
     ListenerToken AddListener(void (*handler)(Args...)) { return Add(handler, IdentityOf(handler)); }
@@ -69,7 +68,8 @@ private:
         const std::type_info* type = nullptr;
         unsigned char fn[2 * sizeof(void*)] = {};
         bool operator==(const Identity& o) const {
-            return object == o.object && type && o.type && *type == *o.type && std::memcmp(fn, o.fn, sizeof fn) == 0;
+            return object == o.object && type && o.type && *type == *o.type &&
+                   std::memcmp(fn, o.fn, sizeof fn) == 0;
         }
     };
     template <class F>

@@ -16,7 +16,8 @@ class WaitForCallback {
 public:
     using Complete = std::function<void(TResult)>;
 
-    explicit WaitForCallback(const std::function<void(Complete)>& operation) : state_(std::make_shared<State>()) {
+    explicit WaitForCallback(const std::function<void(Complete)>& operation)
+        : state_(std::make_shared<State>()) {
         std::weak_ptr<State> weak = state_;
         operation([weak](TResult result) {
             if (auto s = weak.lock()) {

@@ -8,6 +8,8 @@ void DelayAction(engine::Component* owner, float seconds, std::function<void()> 
     GameUtils::DelayAction(owner, seconds, std::move(callback));
 }
 
-void HideAfter(engine::Component* owner, float seconds) { GameUtils::DeactiveGameObjectAfter(owner, seconds); }
+void HideAfter(engine::Component* owner, float seconds) {
+    GameUtils::DeactiveGameObjectAfter(owner, seconds);
+}
 
 }  // namespace Tavo::ExtensionMethods

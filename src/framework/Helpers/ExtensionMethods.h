@@ -11,6 +11,8 @@ void DelayAction(engine::Component* owner, float seconds, std::function<void()> 
 // As GameUtils::DeactiveGameObjectAfter, without the handle.
 void HideAfter(engine::Component* owner, float seconds);
 // (v.x, v.z)
-inline engine::Vector2 ToXZ(const engine::Vector3& v) { return {v.x, v.z}; }
+inline engine::Vector2 ToXZ(const engine::Vector3& v) {
+    return {v.x, v.z};
+}
 
 }  // namespace Tavo::ExtensionMethods

@@ -19,7 +19,8 @@ float GameUtils::SqrtGroundDistance(const engine::Vector3& a, const engine::Vect
     return dx * dx + dz * dz;
 }
 
-engine::Coroutine GameUtils::DelayAction(engine::Component* owner, float seconds, std::function<void()> callback) {
+engine::Coroutine GameUtils::DelayAction(engine::Component* owner, float seconds,
+                                         std::function<void()> callback) {
     return owner->StartCoroutine(DelayRoutine(seconds, std::move(callback)));
 }
 
@@ -27,4 +28,6 @@ engine::Coroutine GameUtils::DeactiveGameObjectAfter(engine::Component* owner, f
     return owner->StartCoroutine(DeactivateRoutine(owner, seconds));
 }
 
-float GameUtils::GetRandomInRange(const engine::Vector2& range) { return engine::Random::Range(range.x, range.y); }
+float GameUtils::GetRandomInRange(const engine::Vector2& range) {
+    return engine::Random::Range(range.x, range.y);
+}

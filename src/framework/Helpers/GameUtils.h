@@ -13,7 +13,8 @@ public:
 
     // Calls `callback` (if set) after `seconds` of game time, on a routine of `owner`; it
     // stops with the owner.
-    static engine::Coroutine DelayAction(engine::Component* owner, float seconds, std::function<void()> callback);
+    static engine::Coroutine DelayAction(engine::Component* owner, float seconds,
+                                         std::function<void()> callback);
     // Deactivates the owner's object after `seconds` of game time; stop the returned routine
     // to cancel.
     static engine::Coroutine DeactiveGameObjectAfter(engine::Component* owner, float seconds);

@@ -8,7 +8,8 @@ std::shared_ptr<NumberCounter> NumberCounter::Create(int32_t amount, float durat
     return c;
 }
 
-engine::Routine NumberCounter::IE_Counter(std::function<void(int32_t)> stepComplete, std::function<void()> complete) {
+engine::Routine NumberCounter::IE_Counter(std::function<void(int32_t)> stepComplete,
+                                          std::function<void()> complete) {
     auto keep = weak_from_this().lock();
     onCounterStep = std::move(stepComplete);
     onComplete = std::move(complete);

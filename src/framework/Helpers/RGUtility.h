@@ -33,8 +33,8 @@ public:
     template <class T>
     static std::vector<T> RandomPick(URandom& rand, const std::vector<T>& list, int count) {
         if (count < 0 || static_cast<size_t>(count) > list.size())
-            throw std::out_of_range("RandomPick: cannot pick " + std::to_string(count) + " distinct elements from a list of " +
-                                    std::to_string(list.size()));
+            throw std::out_of_range("RandomPick: cannot pick " + std::to_string(count) +
+                                    " distinct elements from a list of " + std::to_string(list.size()));
         std::vector<int> unused(list.size());
         for (size_t i = 0; i < unused.size(); ++i) unused[i] = static_cast<int>(i);
         std::vector<T> out;

@@ -5,7 +5,9 @@
 URandom::URandom() : gen_() {}
 URandom::URandom(uint32_t seed) : gen_(seed) {}
 
-URandom URandom::CreateSeeded() { return URandom(GenSeed()); }
+URandom URandom::CreateSeeded() {
+    return URandom(GenSeed());
+}
 
 uint32_t URandom::GenSeed() {
     auto ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
@@ -15,9 +17,13 @@ uint32_t URandom::GenSeed() {
     return seeder();
 }
 
-int32_t URandom::Next() { return static_cast<int32_t>(gen_() >> 1); }
+int32_t URandom::Next() {
+    return static_cast<int32_t>(gen_() >> 1);
+}
 
-int32_t URandom::Next(int32_t max) { return Next(0, max); }
+int32_t URandom::Next(int32_t max) {
+    return Next(0, max);
+}
 
 int32_t URandom::Next(int32_t min, int32_t max) {
     if (min >= max) return min;
@@ -31,11 +37,15 @@ int32_t URandom::Next(int32_t min, int32_t max) {
     return static_cast<int32_t>(static_cast<int64_t>(min) + static_cast<int64_t>(x % range));
 }
 
-bool URandom::Chance(int32_t percent) { return percent >= Next(0, 100); }
+bool URandom::Chance(int32_t percent) {
+    return percent >= Next(0, 100);
+}
 
 float URandom::NextFloat(float min, float max) {
     if (min >= max) return min;
     return min + (max - min) * NextSingle();
 }
 
-float URandom::NextSingle() { return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0); }
+float URandom::NextSingle() {
+    return static_cast<float>(static_cast<double>(gen_()) / 4294967295.0);
+}

@@ -90,7 +90,8 @@ private:
         southEast = std::make_unique<QuadTree>(Bounds({c.x + q, c.y, c.z - q}, half));
     }
 
-    void Collect(const Bounds& query, const engine::Vector3& position, float radius, std::vector<T*>& result) const {
+    void Collect(const Bounds& query, const engine::Vector3& position, float radius,
+                 std::vector<T*>& result) const {
         if (!bounds.Intersects(query)) return;
         if (!northWest) {
             for (T* item : dataList) {

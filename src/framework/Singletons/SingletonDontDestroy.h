@@ -16,7 +16,8 @@ public:
     static T* Instance() {
         RegisterReset();
         if (!instance) {
-            engine::GameObject* go = engine::World::Get().CreateGameObject(std::string(T::StaticTypeName()) + "_Singleton");
+            engine::GameObject* go =
+                engine::World::Get().CreateGameObject(std::string(T::StaticTypeName()) + "_Singleton");
             T* created = go->AddComponent<T>();
             instance = engine::Ref<T>(created);
             engine::DontDestroyOnLoad(go);

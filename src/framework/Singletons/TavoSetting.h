@@ -18,7 +18,8 @@ public:
     const std::string& DebugText() const { return debugText; }
 
     static void Reflect(engine::TypeBuilder<TavoSetting>& t) {
-        t.Field("debugTextDuration", &TavoSetting::debugTextDuration).Field("debugText", &TavoSetting::debugText);
+        t.Field("debugTextDuration", &TavoSetting::debugTextDuration)
+            .Field("debugText", &TavoSetting::debugText);
     }
 
 private:

@@ -16,14 +16,17 @@ void SpringPosition::OnValueChangeApply(float t) {
         transform()->setPosition(v);
 }
 
-void SpringScale::OnValueChangeApply(float t) { transform()->setLocalScale(Evaluate(t)); }
+void SpringScale::OnValueChangeApply(float t) {
+    transform()->setLocalScale(Evaluate(t));
+}
 
 void SpringTT::OnValueChangeApply(float t) {
     lastValue_ = Evaluate(t);
     engine::Vector3 dir = hiDirection;
     if (glm::length(dir) > 1e-6f) {
         dir = glm::normalize(dir);
-        engine::Vector3 up = std::fabs(glm::dot(dir, normal())) > 0.9999f ? engine::Vector3(0, 0, 1) : normal();
+        engine::Vector3 up =
+            std::fabs(glm::dot(dir, normal())) > 0.9999f ? engine::Vector3(0, 0, 1) : normal();
         lastRotation_ = glm::quatLookAtLH(dir, up);
     } else {
         lastRotation_ = engine::Quaternion(1, 0, 0, 0);
@@ -32,7 +35,9 @@ void SpringTT::OnValueChangeApply(float t) {
 
 }  // namespace Tavo
 
-void SpringRotate::OnValueChangeApply(float t) { transform()->setLocalEulerAngles(Evaluate(t)); }
+void SpringRotate::OnValueChangeApply(float t) {
+    transform()->setLocalEulerAngles(Evaluate(t));
+}
 
 ENGINE_REGISTER_TYPE(Tavo::SpringPosition)
 ENGINE_REGISTER_TYPE(Tavo::SpringScale)

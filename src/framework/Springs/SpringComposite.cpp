@@ -17,7 +17,9 @@ void SpringComposite::Update() {
     if (!springs.empty()) Apply((pos - minPos) / (maxPos - minPos));
 }
 
-void SpringComposite::SetTarget(float target) { targetPos = std::clamp(target, 0.0f, 1.0f); }
+void SpringComposite::SetTarget(float target) {
+    targetPos = std::clamp(target, 0.0f, 1.0f);
+}
 
 void SpringComposite::Apply(float t) {
     for (auto& s : springs)

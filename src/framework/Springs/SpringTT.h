@@ -17,7 +17,9 @@ public:
     engine::Quaternion lastRotation() const { return lastRotation_; }
 
     static void Reflect(engine::TypeBuilder<SpringTT>& t) {
-        t.Field("minPos", &SpringTT::minPos).Field("maxPos", &SpringTT::maxPos).Field("hiDirection", &SpringTT::hiDirection);
+        t.Field("minPos", &SpringTT::minPos)
+            .Field("maxPos", &SpringTT::maxPos)
+            .Field("hiDirection", &SpringTT::hiDirection);
     }
 
 private:

@@ -42,7 +42,8 @@ public:
         auto* typed = dynamic_cast<TOwner*>(owner);
         if (!typed)
             throw InvalidOwnerCast(std::string("Specified cast is not valid: the state on '") + name() +
-                                   "' cannot be owned by a " + owner->TypeName() + " on '" + owner->name() + "'");
+                                   "' cannot be owned by a " + owner->TypeName() + " on '" + owner->name() +
+                                   "'");
         Owner = engine::Ref<TOwner>(typed);
     }
 };

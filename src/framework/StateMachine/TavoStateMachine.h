@@ -75,7 +75,8 @@ public:
     // The key of the state entered last (also after that state was destroyed). Throws before
     // any state has been entered.
     TKEY CurrentState() const {
-        if (!hasState_) throw std::logic_error("CurrentState read before any state was entered on '" + name() + "'");
+        if (!hasState_)
+            throw std::logic_error("CurrentState read before any state was entered on '" + name() + "'");
         return currentKey_;
     }
     bool HasCurrentState() const { return hasState_; }
