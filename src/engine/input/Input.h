@@ -40,6 +40,8 @@ public:
     static int touchCount();
     static Touch GetTouch(int index);
     static bool touchSupported();
+    // Whether the device has a touch screen (false on the desktop unless set).
+    static void SetTouchSupported(bool supported);
 
     // Injection: events take effect at the next frame's input phase, in order.
     static void InjectKey(KeyCode k, bool down);
