@@ -13,12 +13,65 @@ std::string ReadContext::Path() const {
     for (auto& s : path_) p += s;
     return p;
 }
+void ReadContext::SetPath(const std::string& jsonPath) {
+    path_.clear();
+    if (jsonPath.size() > 1) path_.push_back(jsonPath[0] == '$' ? jsonPath.substr(1) : jsonPath);
+}
 GameObject* ReadContext::ResolveObject(const std::string& path) {
     Fail("object reference \"" + path + "\" cannot be resolved outside a prefab");
 }
-Component* ReadContext::ResolveComponent(const std::string& path, const std::string&) {
-    Fail("component reference \"" + path + "\" cannot be resolved outside a prefab");
+
+namespace {
+// "A/B:Type" -> ("A/B", "Type"); "A/B" -> ("A/B", "").
+std::pair<std::string, std::string> SplitTarget(const std::string& path) {
+    auto colon = path.rfind(':');
+    if (colon == std::string::npos) return {path, ""};
+    return {path.substr(0, colon), path.substr(colon + 1)};
 }
+Component* FirstNamed(GameObject* go, const std::string& typeName) {
+    for (auto& c : go->components())
+        if (!c->destroyed() && typeName == c->TypeName()) return c.get();
+    return nullptr;
+}
+}  // namespace
+
+Component* ReadContext::ResolveComponent(const std::string& path, const std::string& typeName) {
+    auto [objectPath, explicitType] = SplitTarget(path);
+    GameObject* go = ResolveObject(objectPath);
+    if (!go) return nullptr;
+    return FirstNamed(go, explicitType.empty() ? typeName : explicitType);
+}
+
+namespace detail {
+GameObject* ResolveObjectRef(ReadContext& ctx, const std::string& path, const std::string& where) {
+    GameObject* go = ctx.ResolveObject(path);
+    if (!go) throw ContentError(ctx.file, where, "no object at path \"" + path + "\" in this prefab");
+    return go;
+}
+Component* ResolveComponentRef(ReadContext& ctx, const std::string& path, const std::string& where,
+                               const char* fieldType, bool (*isFieldType)(Component*)) {
+    auto [objectPath, explicitType] = SplitTarget(path);
+    GameObject* go = ctx.ResolveObject(objectPath);
+    if (!go) throw ContentError(ctx.file, where, "no object at path \"" + objectPath + "\" in this prefab");
+    for (auto& c : go->components()) {
+        if (c->destroyed()) continue;
+        if (explicitType.empty()) {
+            if (isFieldType(c.get())) return c.get();
+            continue;
+        }
+        if (explicitType != c->TypeName()) continue;
+        if (isFieldType(c.get())) return c.get();
+        throw ContentError(ctx.file, where,
+                           "the " + explicitType + " at \"" + objectPath + "\" is not a " + fieldType +
+                               " as the field needs");
+    }
+    std::string shown =
+        objectPath.empty() || objectPath == "." ? "the root" : "object \"" + objectPath + "\"";
+    throw ContentError(
+        ctx.file, where,
+        shown + " has no " + (explicitType.empty() ? fieldType : explicitType.c_str()) + " component");
+}
+}  // namespace detail
 
 // ---------------------------------------------------------------------------- registry
 namespace {
@@ -87,17 +140,29 @@ const MethodInfo* TypeInfo::FindMethod(const std::string& n) const {
     return nullptr;
 }
 
+void TypeInfo::FailUnknownField(const std::string& key, ReadContext& ctx) const {
+    std::string known;
+    for (auto& x : fields) known += (known.empty() ? "" : ", ") + x.name;
+    ctx.Push(key);
+    ctx.Fail("unknown field \"" + key + "\" of " + (name.empty() ? "this type" : name) +
+             (known.empty() ? " (it has no fields)" : "; known fields: " + known));
+}
+
+void TypeInfo::FailUnknownMethod(const std::string& method, ReadContext& ctx) const {
+    std::string known;
+    for (auto& x : methods) known += (known.empty() ? "" : ", ") + x.name;
+    ctx.Fail("unknown method \"" + method + "\" of " + (name.empty() ? "this type" : name) +
+             (known.empty() ? " (it has no reflected methods)" : "; known methods: " + known));
+}
+
 void TypeInfo::ReadFields(void* obj, const Json& j, ReadContext& ctx, bool strict) const {
-    if (!j.is_object()) ctx.Fail("expected an object of fields for " + name + ", got " + j.dump().substr(0, 60));
+    if (!j.is_object())
+        ctx.Fail("expected an object of fields for " + name + ", got " + j.dump().substr(0, 60));
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = FindField(it.key());
         if (!f) {
             if (!strict) continue;
-            std::string known;
-            for (auto& x : fields) known += (known.empty() ? "" : ", ") + x.name;
-            ctx.Push(it.key());
-            ctx.Fail("unknown field \"" + it.key() + "\" of " + (name.empty() ? "this type" : name) +
-                     (known.empty() ? " (it has no fields)" : "; known fields: " + known));
+            FailUnknownField(it.key(), ctx);
         }
         ctx.Push(it.key());
         f->read(obj, it.value(), ctx);
@@ -114,7 +179,9 @@ Json TypeInfo::WriteFields(const void* obj) const {
 // ---------------------------------------------------------------------------- codecs
 void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext& ctx, const char* what) {
     if (j.is_array()) {
-        if (static_cast<int>(j.size()) != n) ctx.Fail(std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " + j.dump());
+        if (static_cast<int>(j.size()) != n)
+            ctx.Fail(std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " +
+                     j.dump());
         for (int i = 0; i < n; ++i) {
             if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + j.dump());
             out[i] = j[i].get<float>();
@@ -125,7 +192,8 @@ void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext&
         for (int i = 0; i < n; ++i) {
             std::string k(1, keys[i]);
             if (j.contains(k)) {
-                if (!j[k].is_number()) ctx.Fail(std::string("expected ") + what + ", \"" + k + "\" is not a number");
+                if (!j[k].is_number())
+                    ctx.Fail(std::string("expected ") + what + ", \"" + k + "\" is not a number");
                 out[i] = j[k].get<float>();
             }
         }
@@ -156,7 +224,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = false;
         if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
-        if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+        if (s.size() == 9 && s[0] == '#')
+            ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
         if (!ok) ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
         c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
@@ -171,6 +240,8 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
     ReadFloats(j, v, 4, "rgba", ctx, "a colour");
     c = Color(v[0], v[1], v[2], v[3]);
 }
-Json FieldCodec<Color>::Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json FieldCodec<Color>::Write(const Color& c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
 }  // namespace engine

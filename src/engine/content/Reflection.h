@@ -16,16 +16,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/content/Enum.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -36,12 +37,15 @@ using Json = nlohmann::ordered_json;
 class GameObject;
 class ScriptableObject;
 
-// Malformed content: names the file, the JSON path and what was expected.
+// Malformed content: names the file, the JSON path and what was expected, as
+// "<file>: <json path>: <what>" (an empty file or path is left out).
 class ContentError : public std::runtime_error {
 public:
     ContentError(const std::string& file, const std::string& jsonPath, const std::string& what)
-        : std::runtime_error(file + ": " + (jsonPath.empty() ? "$" : jsonPath) + ": " + what),
-          file(file), jsonPath(jsonPath) {}
+        : std::runtime_error((file.empty() ? "" : file + ": ") + (jsonPath.empty() ? "" : jsonPath + ": ") +
+                             what),
+          file(file),
+          jsonPath(jsonPath) {}
     std::string file, jsonPath;
 };
 
@@ -56,31 +60,61 @@ public:
     void Push(const std::string& key) { path_.push_back("." + key); }
     void PushIndex(size_t i) { path_.push_back("[" + std::to_string(i) + "]"); }
     void Pop() { path_.pop_back(); }
+    // Replaces the whole location with a JSON path like "$.children[0].speed".
+    void SetPath(const std::string& jsonPath);
     [[noreturn]] void Fail(const std::string& what) const { throw ContentError(file, Path(), what); }
 
-    // Runs after every object of the prefab exists; the default runs at once.
-    virtual void Defer(std::function<void()> fn) { fn(); }
-    // "Body/Model" -> object; "Body/Model:Type" -> component; "" or "." -> the prefab root.
+    // Runs fn after every object of the prefab exists (at once outside a prefab). Codecs that
+    // need other objects (references, event bindings) read their JSON at once and resolve here.
+    void Defer(std::function<void()> fn) {
+        ++deferrals_;
+        OnDefer(std::move(fn));
+    }
+    // How many times Defer was called: a value whose read deferred needs its instance.
+    int deferrals() const { return deferrals_; }
+
+    // "Body/Model" -> that object, "" or "." -> the prefab root; nullptr when there is none.
     virtual GameObject* ResolveObject(const std::string& path);
+    // "Body/Model:Type" -> the first component of that type name on the object; without
+    // ":Type" the first component named `typeName`. nullptr when there is none.
     virtual Component* ResolveComponent(const std::string& path, const std::string& typeName);
-    // Loads a config asset by resource path ("UnitStats/Ninja").
-    virtual std::shared_ptr<ScriptableObject> LoadAsset(const std::string& path);
+    // Loads a config asset by resource path ("UnitStats/Ninja"); `typeName` is the class
+    // expected when the file has no "$type". Fails (with this location) when it is missing.
+    virtual std::shared_ptr<ScriptableObject> LoadAsset(const std::string& path,
+                                                        const std::string& typeName = "");
+
+protected:
+    virtual void OnDefer(std::function<void()> fn) { fn(); }
 
 private:
     std::vector<std::string> path_;
+    int deferrals_ = 0;
 };
 
 // ---------------------------------------------------------------------------- type info
+// Assigns a value decoded once to an instance (see FieldInfo::compile).
+using FieldSetter = std::function<void(void* obj)>;
+
 struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& j, ReadContext& ctx)> read;
     std::function<Json(const void* obj)> write;
+    // For content instantiated many times (prefabs): decodes the value once, starting from the
+    // field's value in `prototype` (a default instance), and returns a setter that assigns it.
+    // Returns an empty setter when the value needs its instance (its read deferred), or when
+    // there is no prototype; such values are read with `read` at each instantiation. Errors
+    // in the value are raised here.
+    std::function<FieldSetter(const Json& j, ReadContext& ctx, const void* prototype)> compile;
 };
 
 struct MethodInfo {
     std::string name;
     // Invokes with an optional argument (null when the method takes none).
     std::function<void(void* obj, const Json& arg, ReadContext& ctx)> invoke;
+    // Decodes an argument once (null: none, or the parameter's default value) and returns the
+    // call; errors in the argument are raised here, with the context's location.
+    std::function<std::function<void(void* obj)>(const Json& arg, ReadContext& ctx)> bind;
+    int argCount = 0;
 };
 
 struct TypeInfo {
@@ -100,6 +134,9 @@ struct TypeInfo {
     const MethodInfo* FindMethod(const std::string& n) const;
     void ReadFields(void* obj, const Json& j, ReadContext& ctx, bool strict = true) const;
     Json WriteFields(const void* obj) const;
+    // Fails at ctx's location + key, listing the known fields.
+    [[noreturn]] void FailUnknownField(const std::string& key, ReadContext& ctx) const;
+    [[noreturn]] void FailUnknownMethod(const std::string& method, ReadContext& ctx) const;
 };
 
 class TypeRegistry {
@@ -121,7 +158,9 @@ template <class T>
 class TypeBuilder;
 
 template <class T>
-concept Reflected = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflected = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 template <class T>
 void ReadValue(const Json& j, T& out, ReadContext& ctx) {
@@ -135,9 +174,12 @@ Json WriteValue(const T& v) {
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int>() != 0;
-        else ctx.Fail("expected a boolean, got " + j.dump());
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer())
+            v = j.get<int>() != 0;
+        else
+            ctx.Fail("expected a boolean, got " + j.dump());
     }
     static Json Write(bool v) { return v; }
 };
@@ -190,17 +232,23 @@ void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext&
 
 template <>
 struct FieldCodec<Vector2> {
-    static void Read(const Json& j, Vector2& v, ReadContext& ctx) { ReadFloats(j, &v.x, 2, "xy", ctx, "a 2-vector"); }
+    static void Read(const Json& j, Vector2& v, ReadContext& ctx) {
+        ReadFloats(j, &v.x, 2, "xy", ctx, "a 2-vector");
+    }
     static Json Write(const Vector2& v) { return Json::array({v.x, v.y}); }
 };
 template <>
 struct FieldCodec<Vector3> {
-    static void Read(const Json& j, Vector3& v, ReadContext& ctx) { ReadFloats(j, &v.x, 3, "xyz", ctx, "a 3-vector"); }
+    static void Read(const Json& j, Vector3& v, ReadContext& ctx) {
+        ReadFloats(j, &v.x, 3, "xyz", ctx, "a 3-vector");
+    }
     static Json Write(const Vector3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 template <>
 struct FieldCodec<Vector4> {
-    static void Read(const Json& j, Vector4& v, ReadContext& ctx) { ReadFloats(j, &v.x, 4, "xyzw", ctx, "a 4-vector"); }
+    static void Read(const Json& j, Vector4& v, ReadContext& ctx) {
+        ReadFloats(j, &v.x, 4, "xyzw", ctx, "a 4-vector");
+    }
     static Json Write(const Vector4& v) { return Json::array({v.x, v.y, v.z, v.w}); }
 };
 // A quaternion is written as Euler degrees [x, y, z], or as [x, y, z, w].
@@ -253,8 +301,25 @@ struct FieldCodec<std::map<std::string, T>> {
     }
 };
 
-// A reference to an object or component of the same prefab, by path; resolved once the
-// whole prefab exists. null leaves it empty.
+namespace detail {
+template <class T>
+const char* TypeNameOf() {
+    if constexpr (requires { T::StaticTypeName(); })
+        return T::StaticTypeName();
+    else
+        return "Component";
+}
+// Resolve a reference path when the prefab is complete; throw ContentError(file, where, ..)
+// naming the path when nothing matches.
+GameObject* ResolveObjectRef(ReadContext& ctx, const std::string& path, const std::string& where);
+Component* ResolveComponentRef(ReadContext& ctx, const std::string& path, const std::string& where,
+                               const char* fieldType, bool (*isFieldType)(Component*));
+}  // namespace detail
+
+// A reference to an object or component of the same prefab, by a path relative to the prefab
+// root: "Body/Model" (object, or its first component of the field's type), "Body/Model:Type"
+// (the component of that type name), "" or "." (the root). Resolved once the whole prefab
+// exists. null leaves it empty.
 template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& r, ReadContext& ctx) {
@@ -262,20 +327,25 @@ struct FieldCodec<Ref<T>> {
             r.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected a reference path string, got " + j.dump());
+        if (!j.is_string())
+            ctx.Fail("expected a reference path string like \"Body/Model\" or \"Body/Model:Type\", got " +
+                     j.dump());
         std::string path = j.get<std::string>();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            if (path.find(':') != std::string::npos)
+                ctx.Fail("expected an object path (without \":Type\") for a GameObject reference, got \"" +
+                         path + "\"");
+        }
         std::string where = ctx.Path();
         ReadContext* c = &ctx;
         ctx.Defer([&r, path, where, c]() {
             if constexpr (std::is_same_v<T, GameObject>) {
-                GameObject* go = c->ResolveObject(path);
-                if (!go) throw ContentError(c->file, where, "no object at path \"" + path + "\"");
-                r = Ref<T>(go);
+                r = Ref<T>(detail::ResolveObjectRef(*c, path, where));
             } else {
-                Component* comp = c->ResolveComponent(path, T::StaticTypeName());
-                T* t = dynamic_cast<T*>(comp);
-                if (!t) throw ContentError(c->file, where, "no " + std::string(T::StaticTypeName()) + " at path \"" + path + "\"");
-                r = Ref<T>(t);
+                Component* comp =
+                    detail::ResolveComponentRef(*c, path, where, detail::TypeNameOf<T>(),
+                                                [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+                r = Ref<T>(dynamic_cast<T*>(comp));
             }
         });
     }
@@ -293,9 +363,11 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Scripta
         if (!j.is_string()) ctx.Fail("expected an asset path like \"@Folder/Name\", got " + j.dump());
         std::string path = j.get<std::string>();
         if (!path.empty() && path[0] == '@') path = path.substr(1);
-        auto a = ctx.LoadAsset(path);
+        auto a = ctx.LoadAsset(path, T::StaticTypeName());
         p = std::dynamic_pointer_cast<T>(a);
-        if (!p) ctx.Fail("asset \"" + path + "\" is not a " + std::string(T::StaticTypeName()));
+        if (!p)
+            ctx.Fail("asset \"" + path + "\" is a " + a->TypeName() + ", not a " +
+                     std::string(T::StaticTypeName()));
     }
     static Json Write(const std::shared_ptr<T>&) { return nullptr; }
 };
@@ -320,48 +392,78 @@ public:
     template <class C, class M>
     TypeBuilder& Field(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        info_.fields.push_back(FieldInfo{
-            name,
-            [member](void* obj, const Json& j, ReadContext& ctx) {
-                ReadValue(j, static_cast<C*>(static_cast<T*>(obj))->*member, ctx);
-            },
-            [member](const void* obj) -> Json {
-                return WriteValue(static_cast<const C*>(static_cast<const T*>(obj))->*member);
-            }});
+        FieldInfo f{name,
+                    [member](void* obj, const Json& j, ReadContext& ctx) {
+                        ReadValue(j, static_cast<C*>(static_cast<T*>(obj))->*member, ctx);
+                    },
+                    [member](const void* obj) -> Json {
+                        return WriteValue(static_cast<const C*>(static_cast<const T*>(obj))->*member);
+                    }};
+        if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+            f.compile = [member](const Json& j, ReadContext& ctx, const void* proto) -> FieldSetter {
+                if (!proto) return {};
+                M v = static_cast<const C*>(static_cast<const T*>(proto))->*member;
+                const int before = ctx.deferrals();
+                ReadValue(j, v, ctx);
+                if (ctx.deferrals() != before) return {};
+                return [member, v = std::move(v)](void* obj) {
+                    static_cast<C*>(static_cast<T*>(obj))->*member = v;
+                };
+            };
+        }
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
-    // A field read and written through accessors (for values kept private).
+    // A field read and written through accessors (for values kept private). A read starts
+    // from the current value, so a partial object ({"y": 2}) keeps the other members.
     template <class V, class G, class S>
     TypeBuilder& Property(const char* name, G getter, S setter) {
-        info_.fields.push_back(FieldInfo{
-            name,
-            [setter](void* obj, const Json& j, ReadContext& ctx) {
-                V v{};
-                ReadValue(j, v, ctx);
-                std::invoke(setter, *static_cast<T*>(obj), v);
-            },
-            [getter](const void* obj) -> Json { return WriteValue<V>(std::invoke(getter, *static_cast<const T*>(obj))); }});
+        FieldInfo f{name,
+                    [getter, setter](void* obj, const Json& j, ReadContext& ctx) {
+                        T& self = *static_cast<T*>(obj);
+                        auto v = std::make_shared<V>(std::invoke(getter, std::as_const(self)));
+                        const int before = ctx.deferrals();
+                        ReadValue(j, *v, ctx);
+                        // A value resolved later (a reference) is handed over once resolved.
+                        if (ctx.deferrals() != before)
+                            ctx.Defer([&self, setter, v] { std::invoke(setter, self, *v); });
+                        else
+                            std::invoke(setter, self, *v);
+                    },
+                    [getter](const void* obj) -> Json {
+                        return WriteValue<V>(std::invoke(getter, *static_cast<const T*>(obj)));
+                    }};
+        f.compile = [getter, setter](const Json& j, ReadContext& ctx, const void* proto) -> FieldSetter {
+            if (!proto) return {};
+            V v = std::invoke(getter, *static_cast<const T*>(proto));
+            const int before = ctx.deferrals();
+            ReadValue(j, v, ctx);
+            if (ctx.deferrals() != before) return {};
+            return [setter, v = std::move(v)](void* obj) { std::invoke(setter, *static_cast<T*>(obj), v); };
+        };
+        info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A method callable from event bindings; takes no argument or one reflected value.
     template <class C, class R>
     TypeBuilder& Method(const char* name, R (C::*fn)()) {
-        info_.methods.push_back(MethodInfo{name, [fn](void* obj, const Json&, ReadContext&) {
-                                               (static_cast<C*>(static_cast<T*>(obj))->*fn)();
-                                           }});
-        return *this;
+        return AddMethod0<C>(name, [fn](C* c) { (c->*fn)(); });
+    }
+    template <class C, class R>
+    TypeBuilder& Method(const char* name, R (C::*fn)() const) {
+        return AddMethod0<C>(name, [fn](C* c) { (c->*fn)(); });
     }
     template <class C, class R, class A>
     TypeBuilder& Method(const char* name, R (C::*fn)(A)) {
-        using V = std::remove_cvref_t<A>;
-        info_.methods.push_back(MethodInfo{name, [fn](void* obj, const Json& arg, ReadContext& ctx) {
-                                               V v{};
-                                               if (!arg.is_null()) ReadValue(arg, v, ctx);
-                                               (static_cast<C*>(static_cast<T*>(obj))->*fn)(v);
-                                           }});
-        return *this;
+        return AddMethod1<C, std::remove_cvref_t<A>>(
+            name, [fn](C* c, const std::remove_cvref_t<A>& v) { (c->*fn)(v); });
+    }
+    template <class C, class R, class A>
+    TypeBuilder& Method(const char* name, R (C::*fn)(A) const) {
+        return AddMethod1<C, std::remove_cvref_t<A>>(
+            name, [fn](C* c, const std::remove_cvref_t<A>& v) { (c->*fn)(v); });
     }
 
     // Brings in the fields and methods of base class B (which has a static Reflect).
@@ -371,19 +473,33 @@ public:
         TypeInfo tmp;
         TypeBuilder<B> bb(tmp);
         B::Reflect(bb);
+        auto toB = [](void* obj) -> void* { return static_cast<B*>(static_cast<T*>(obj)); };
         for (auto& f : tmp.fields) {
             auto r = f.read;
             auto w = f.write;
-            info_.fields.push_back(FieldInfo{
-                f.name,
-                [r](void* obj, const Json& j, ReadContext& ctx) { r(static_cast<B*>(static_cast<T*>(obj)), j, ctx); },
-                [w](const void* obj) { return w(static_cast<const B*>(static_cast<const T*>(obj))); }});
+            FieldInfo g{
+                f.name, [r, toB](void* obj, const Json& j, ReadContext& ctx) { r(toB(obj), j, ctx); },
+                [w](const void* obj) { return w(static_cast<const B*>(static_cast<const T*>(obj))); }};
+            if (auto c = f.compile) {
+                g.compile = [c, toB](const Json& j, ReadContext& ctx, const void* proto) -> FieldSetter {
+                    FieldSetter s =
+                        c(j, ctx, proto ? static_cast<const B*>(static_cast<const T*>(proto)) : nullptr);
+                    if (!s) return {};
+                    return [s, toB](void* obj) { s(toB(obj)); };
+                };
+            }
+            info_.fields.push_back(std::move(g));
         }
         for (auto& m : tmp.methods) {
             auto inv = m.invoke;
-            info_.methods.push_back(MethodInfo{m.name, [inv](void* obj, const Json& a, ReadContext& ctx) {
-                                                   inv(static_cast<B*>(static_cast<T*>(obj)), a, ctx);
-                                               }});
+            auto bind = m.bind;
+            info_.methods.push_back(MethodInfo{
+                m.name, [inv, toB](void* obj, const Json& a, ReadContext& ctx) { inv(toB(obj), a, ctx); },
+                [bind, toB](const Json& a, ReadContext& ctx) -> std::function<void(void*)> {
+                    auto call = bind(a, ctx);
+                    return [call, toB](void* obj) { call(toB(obj)); };
+                },
+                m.argCount});
         }
         return *this;
     }
@@ -391,6 +507,40 @@ public:
     TypeInfo& info() { return info_; }
 
 private:
+    template <class C, class Call>
+    TypeBuilder& AddMethod0(const char* name, Call call) {
+        auto self = [](void* obj) { return static_cast<C*>(static_cast<T*>(obj)); };
+        info_.methods.push_back(
+            MethodInfo{name, [call, self](void* obj, const Json&, ReadContext&) { call(self(obj)); },
+                       [call, self, n = std::string(name)](const Json& arg,
+                                                           ReadContext& ctx) -> std::function<void(void*)> {
+                           if (!arg.is_null())
+                               ctx.Fail("method \"" + n + "\" takes no argument, got " + arg.dump());
+                           return [call, self](void* obj) { call(self(obj)); };
+                       },
+                       0});
+        return *this;
+    }
+    template <class C, class V, class Call>
+    TypeBuilder& AddMethod1(const char* name, Call call) {
+        auto self = [](void* obj) { return static_cast<C*>(static_cast<T*>(obj)); };
+        info_.methods.push_back(
+            MethodInfo{name,
+                       [call, self](void* obj, const Json& arg, ReadContext& ctx) {
+                           V v{};
+                           if (!arg.is_null()) ReadValue(arg, v, ctx);
+                           call(self(obj), v);
+                       },
+                       [call, self](const Json& arg, ReadContext& ctx) -> std::function<void(void*)> {
+                           // Shared, so a value resolved later (a reference) reaches the call.
+                           auto v = std::make_shared<V>();
+                           if (!arg.is_null()) ReadValue(arg, *v, ctx);
+                           return [call, self, v](void* obj) { call(self(obj), *v); };
+                       },
+                       1});
+        return *this;
+    }
+
     TypeInfo& info_;
 };
 
@@ -418,7 +568,9 @@ void BuildTypeInfo(TypeInfo& info) {
             info.createAsset = [] { return std::shared_ptr<ScriptableObject>(std::make_shared<T>()); };
     }
     info.fromObject = [](Object* o) -> void* { return static_cast<void*>(static_cast<T*>(o)); };
-    info.fromConstObject = [](const Object* o) -> const void* { return static_cast<const void*>(static_cast<const T*>(o)); };
+    info.fromConstObject = [](const Object* o) -> const void* {
+        return static_cast<const void*>(static_cast<const T*>(o));
+    };
     if constexpr (Reflected<T>) {
         TypeBuilder<T> b(info);
         T::Reflect(b);
@@ -439,16 +591,20 @@ public:
 }  // namespace engine
 
 // Declares a config asset class (the asset counterpart of ENGINE_COMPONENT).
-#define ENGINE_ASSET(T)                                                \
-public:                                                                \
-    static constexpr const char* StaticTypeName() { return #T; }     \
-    const char* TypeName() const override { return #T; }              \
-                                                                       \
+#define ENGINE_ASSET(T)                             \
+public:                                             \
+    static constexpr const char* StaticTypeName() { \
+        return #T;                                  \
+    }                                               \
+    const char* TypeName() const override {         \
+        return #T;                                  \
+    }                                               \
+                                                    \
 private:
 
 #define ENGINE_CONCAT_(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_(a, b)
 // Registers a reflected component or asset type under its StaticTypeName().
-#define ENGINE_REGISTER_TYPE(T)                                                                    \
-    static ::engine::detail::TypeRegistrar ENGINE_CONCAT(engineTypeRegistrar_, __COUNTER__)(      \
+#define ENGINE_REGISTER_TYPE(T)                                                              \
+    static ::engine::detail::TypeRegistrar ENGINE_CONCAT(engineTypeRegistrar_, __COUNTER__)( \
         T::StaticTypeName(), &::engine::detail::BuildTypeInfo<T>);

@@ -1,11 +1,15 @@
 #include "engine/content/Resources.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Paths.h"
 #include "engine/core/World.h"
 
@@ -14,15 +18,30 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
+// Keyed by file path, so pointing the root elsewhere never serves another root's files.
 struct Cache {
     std::recursive_mutex mutex;
     std::unordered_map<std::string, std::unique_ptr<Json>> json;
     std::unordered_map<std::string, std::shared_ptr<ScriptableObject>> assets;
-    bool resetRegistered = false;
+    std::vector<std::string> loading;  // assets being read, for cycles
 };
 Cache& C() {
     static Cache c;
+    static const bool registered = [] {
+        StaticResets::Register([] { Resources::ClearCache(); });
+        return true;
+    }();
+    (void)registered;
     return c;
+}
+// "a -> b -> a" when `file` is being read already (an asset that refers back to itself).
+std::string LoadingChain(const std::string& file) {
+    auto& c = C();
+    std::lock_guard<std::recursive_mutex> l(c.mutex);
+    if (std::find(c.loading.begin(), c.loading.end(), file) == c.loading.end()) return "";
+    std::string chain;
+    for (auto& f : c.loading) chain += f + " -> ";
+    return chain + file;
 }
 bool HasExtension(const std::string& p) {
     auto slash = p.find_last_of('/');
@@ -31,22 +50,37 @@ bool HasExtension(const std::string& p) {
 }
 }  // namespace
 
-void Resources::ValidatePath(const std::string& path) {
-    auto fail = [&](const std::string& why) {
-        throw ContentError(path, "", "refused resource path \"" + path + "\": " + why);
-    };
-    if (path.empty()) fail("it is empty");
-    if (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':')) fail("absolute paths are not allowed");
+std::string Resources::PathProblem(const std::string& path) {
+    if (path.empty()) return "it is empty";
+    if (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'))
+        return "absolute paths are not allowed";
     for (char ch : path) {
-        bool ok = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' || ch == '/' || ch == ' ';
-        if (!ok) fail(std::string("character '") + ch + "' is not allowed");
+        bool ok = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.' ||
+                  ch == '/' || ch == ' ';
+        if (!ok) {
+            std::string shown = std::isprint(static_cast<unsigned char>(ch))
+                                    ? std::string(1, ch)
+                                    : "\\x" + std::to_string(static_cast<unsigned char>(ch));
+            return "character '" + shown +
+                   "' is not allowed (use letters, digits, space, '_', '-', '.', '/')";
+        }
     }
-    std::stringstream ss(path);
-    std::string part;
-    while (std::getline(ss, part, '/')) {
-        if (part == "..") fail("it climbs out of the resources root");
-        if (part.empty()) fail("it has an empty path segment");
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") return "it climbs out of the resources root";
+        if (part == ".") return "it has a \".\" segment";
+        if (part.empty()) return "it has an empty path segment";
+        if (slash == std::string::npos) break;
+        start = slash + 1;
     }
+    return "";
+}
+
+void Resources::ValidatePath(const std::string& path) {
+    std::string problem = PathProblem(path);
+    if (!problem.empty()) throw ContentError("", "", "refused resource path \"" + path + "\": " + problem);
 }
 
 std::string Resources::FilePath(const std::string& path) {
@@ -67,21 +101,28 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     return ss.str();
 }
 
-const Json& Resources::LoadJson(const std::string& path) {
-    auto& c = C();
-    std::lock_guard<std::recursive_mutex> l(c.mutex);
-    auto it = c.json.find(path);
-    if (it != c.json.end()) return *it->second;
+Json Resources::ReadJson(const std::string& path) {
     std::string file = FilePath(path);
     auto text = LoadText(path);
     if (!text) throw ContentError(file, "", "resource \"" + path + "\" not found");
-    Json j;
     try {
-        j = Json::parse(*text);
+        return Json::parse(*text);
     } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", std::string("malformed JSON: ") + e.what());
+        // nlohmann's text says where (line, column) and what it expected; drop its id prefix.
+        std::string what = e.what();
+        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            what = what.substr(close + 2);
+        throw ContentError(file, "", "malformed JSON: " + what);
     }
-    auto [pos, ok] = c.json.emplace(path, std::make_unique<Json>(std::move(j)));
+}
+
+const Json& Resources::LoadJson(const std::string& path) {
+    auto& c = C();
+    std::lock_guard<std::recursive_mutex> l(c.mutex);
+    std::string file = FilePath(path);
+    auto it = c.json.find(file);
+    if (it != c.json.end()) return *it->second;
+    auto [pos, ok] = c.json.emplace(file, std::make_unique<Json>(ReadJson(path)));
     return *pos->second;
 }
 
@@ -91,7 +132,8 @@ std::vector<std::string> Resources::List(const std::string& folder) {
     std::error_code ec;
     fs::path dir = fs::path(Paths::AssetsDir()) / folder;
     for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(folder + "/" + e.path().stem().string());
+        if (e.is_regular_file() && e.path().extension() == ".json")
+            out.push_back(folder + "/" + e.path().stem().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -99,26 +141,31 @@ std::vector<std::string> Resources::List(const std::string& folder) {
 std::shared_ptr<ScriptableObject> Resources::LoadAsset(const std::string& path, const std::string& typeName) {
     auto& c = C();
     std::lock_guard<std::recursive_mutex> l(c.mutex);
-    if (!c.resetRegistered) {
-        c.resetRegistered = true;
-        StaticResets::Register([] { Resources::ClearCache(); });
+    std::string file = FilePath(path);
+    ReadContext ctx;
+    ctx.file = file;
+    if (auto it = c.assets.find(file); it != c.assets.end()) {
+        if (!typeName.empty() && typeName != it->second->TypeName())
+            ctx.Fail("expected an asset of class " + typeName + ", the file declares " +
+                     it->second->TypeName());
+        return it->second;
     }
-    if (auto it = c.assets.find(path); it != c.assets.end()) return it->second;
+    if (std::string chain = LoadingChain(file); !chain.empty()) ctx.Fail("asset cycle: " + chain);
     if (!Exists(path)) return nullptr;
     const Json& j = LoadJson(path);
-    ReadContext ctx;
-    ctx.file = FilePath(path);
-    if (!j.is_object()) ctx.Fail("expected a config asset object");
+    if (!j.is_object())
+        ctx.Fail("expected a config asset object {\"$type\": \"ClassName\", \"field\": value, ...}, got " +
+                 j.dump().substr(0, 60));
     // An optional "$type" names the class; every other key is a field.
     std::string type = typeName;
     Json fields = j;
     if (j.contains("$type")) {
-        if (!j["$type"].is_string()) ctx.Fail("\"$type\" must be a class name string");
+        ctx.Push("$type");
+        if (!j["$type"].is_string()) ctx.Fail("expected a class name string, got " + j["$type"].dump());
         std::string declared = j["$type"].get<std::string>();
-        if (!type.empty() && declared != type) {
-            ctx.Push("$type");
+        if (!type.empty() && declared != type)
             ctx.Fail("expected an asset of class " + type + ", the file declares " + declared);
-        }
+        ctx.Pop();
         type = declared;
         fields.erase("$type");
     }
@@ -128,21 +175,36 @@ std::shared_ptr<ScriptableObject> Resources::LoadAsset(const std::string& path, 
     auto asset = info.createAsset();
     auto slash = path.find_last_of('/');
     asset->name = slash == std::string::npos ? path : path.substr(slash + 1);
-    info.ReadFields(info.fromObject(asset.get()), fields, ctx);
-    c.assets[path] = asset;
+    c.loading.push_back(file);
+    try {
+        info.ReadFields(info.fromObject(asset.get()), fields, ctx);
+    } catch (...) {
+        c.loading.pop_back();
+        throw;
+    }
+    c.loading.pop_back();
+    c.assets[file] = asset;
     return asset;
 }
 
 void Resources::ClearCache() {
     auto& c = C();
-    std::lock_guard<std::recursive_mutex> l(c.mutex);
-    c.json.clear();
-    c.assets.clear();
+    {
+        std::lock_guard<std::recursive_mutex> l(c.mutex);
+        c.json.clear();
+        c.assets.clear();
+    }
+    Prefab::ClearCache();
 }
 
-std::shared_ptr<ScriptableObject> ReadContext::LoadAsset(const std::string& path) {
-    auto a = Resources::LoadAsset(path);
-    if (!a) Fail("asset \"" + path + "\" not found under the resources root");
+std::shared_ptr<ScriptableObject> ReadContext::LoadAsset(const std::string& path,
+                                                         const std::string& typeName) {
+    if (std::string problem = Resources::PathProblem(path); !problem.empty())
+        Fail("refused asset path \"" + path + "\": " + problem);
+    if (std::string chain = LoadingChain(Resources::FilePath(path)); !chain.empty())
+        Fail("asset cycle: " + chain);
+    auto a = Resources::LoadAsset(path, typeName);
+    if (!a) Fail("asset \"" + path + "\" not found (no file " + Resources::FilePath(path) + ")");
     return a;
 }
 

@@ -13,9 +13,11 @@ namespace engine {
 
 class Resources {
 public:
-    // Throws ContentError for a path that is absolute, climbs out of the root or has
-    // characters outside [A-Za-z0-9_ ./-].
+    // Throws ContentError for a path that is empty, absolute, climbs out of the root ("..")
+    // or has empty or "." segments or characters outside [A-Za-z0-9_ ./-].
     static void ValidatePath(const std::string& path);
+    // What is wrong with a resource path ("" when nothing is), in ValidatePath's words.
+    static std::string PathProblem(const std::string& path);
     // The file a resource path names (with ".json" appended unless it has an extension).
     static std::string FilePath(const std::string& path);
     static bool Exists(const std::string& path);
@@ -23,13 +25,18 @@ public:
     static std::optional<std::string> LoadText(const std::string& path);
     // Parsed JSON, cached. Throws ContentError naming the file when missing or malformed.
     static const Json& LoadJson(const std::string& path);
+    // Parsed JSON, not cached; the same errors.
+    static Json ReadJson(const std::string& path);
     // Resource paths (without extension) of every .json directly under a folder, sorted.
     static std::vector<std::string> List(const std::string& folder);
 
     // A config asset: an optional "$type" key names the class (or `typeName` does); the other
-    // keys fill its fields.
-    // Cached per path: the same object for the life of the process. nullptr when missing.
-    static std::shared_ptr<ScriptableObject> LoadAsset(const std::string& path, const std::string& typeName = "");
+    // keys fill its fields, and its `name` is the last segment of the path.
+    // Cached per file: the same object until the world goes (or ClearCache). nullptr when the
+    // file does not exist; ContentError when it is malformed, names an unknown class or field,
+    // declares a class other than `typeName`, or refers back to itself through its fields.
+    static std::shared_ptr<ScriptableObject> LoadAsset(const std::string& path,
+                                                       const std::string& typeName = "");
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {
         return std::dynamic_pointer_cast<T>(LoadAsset(path, T::StaticTypeName()));
@@ -42,7 +49,8 @@ public:
         return out;
     }
 
-    // Forgets cached JSON and assets (tests that rewrite files between loads).
+    // Forgets cached JSON, assets and prefabs (tests that rewrite files between loads); runs
+    // when a world is destroyed.
     static void ClearCache();
 };
 

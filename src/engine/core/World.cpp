@@ -339,6 +339,8 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent, 
     if (!transform) transform = std::make_unique<Transform>();
     raw->transform_ = transform.get();
     raw->activeInHierarchy_ = true;
+    // A child of an object under construction is part of that construction.
+    raw->constructing_ = parent && parent->gameObject()->constructing_;
     raw->Attach(std::move(transform));
     if (parent) raw->transform_->SetParent(parent, false);
     return raw;
