@@ -78,15 +78,28 @@ TEST_F(InputTest, NoEventForAHeldFingerMakesItStationary) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
 }
 
-TEST_F(InputTest, ATapInjectedInOneGoIsSeenAsBeganThenEnded) {
+TEST_F(InputTest, ATouchInjectedInOneGoChangesPhaseOncePerFrame) {
     Input::InjectTouch(0, TouchPhase::Began, {100, 200});
-    Input::InjectTouch(0, TouchPhase::Ended, {100, 200});
-    RunFrames(1);
-    ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
-    RunFrames(1);
-    ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    Input::InjectTouch(0, TouchPhase::Moved, {110, 200});
+    Input::InjectTouch(0, TouchPhase::Moved, {130, 210});
+    Input::InjectTouch(0, TouchPhase::Ended, {130, 210});
+    const TouchPhase seen[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+    const Vector2 where[] = {{100, 200}, {130, 210}, {130, 210}};
+    for (int f = 0; f < 3; ++f) {
+        RunFrames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, seen[f]) << "frame " << f;
+        EXPECT_EQ(Input::GetTouch(0).position, where[f]) << "frame " << f;
+    }
+    // The same for the mouse as touch 0.
+    Input::InjectMouseButton(0, true);
+    Input::InjectMousePosition({20, 20});
+    Input::InjectMouseButton(0, false);
+    for (TouchPhase p : seen) {
+        RunFrames(1);
+        ASSERT_EQ(Input::touchCount(), 1);
+        EXPECT_EQ(Input::GetTouch(0).phase, p);
+    }
 }
 
 TEST_F(InputTest, TheMouseIsTouchZeroWhileItsButtonIsHeld) {

@@ -29,6 +29,7 @@ void InputSystem::OnInput() {
     for (auto& k : keys_) k.down = k.up = false;
     for (auto& b : mouse_) b.down = b.up = false;
     mousePrev_ = mousePos_;
+    mouseMoved_ = false;
 
     while (!queue_.empty()) {
         if (!Apply(queue_.front())) break;
@@ -56,24 +57,30 @@ bool InputSystem::Apply(const Event& e) {
             return slot < 0 || press(keys_[slot], e.down);
         }
         case Event::Type::MouseButton:
-            return e.code < 0 || e.code > 2 || press(mouse_[e.code], e.down);
+            if (e.code < 0 || e.code > 2) return true;
+            // The mouse is touch 0: a move and a release in one frame would hide the move.
+            if (e.code == 0 && !e.down && mouseMoved_) return false;
+            return press(mouse_[e.code], e.down);
         case Event::Type::MousePosition:
+            if (mouse_[0].down || mouse_[0].up) return false;  // moves after a press: next frame
+            if (mouse_[0].held && e.pos != mousePos_) mouseMoved_ = true;
             mousePos_ = e.pos;
             return true;
         case Event::Type::Touch: {
             TouchState* t = FindTouch(e.code);
             const bool ending = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
-            if (t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled)) return false;
             if (!t) {
                 if (ending) return true;  // nothing to end
                 touches_.push_back({e.code, e.pos, e.pos, TouchPhase::Began, true});
                 if (touches_.size() == 1) mousePos_ = e.pos;
                 return true;
             }
+            // Only moves merge within a frame; any other change waits for the next one.
+            const bool moving = t->phase == TouchPhase::Moved || t->phase == TouchPhase::Stationary;
+            if (t->changed && (ending || !moving)) return false;
             if (ending) {
-                if (t->phase == TouchPhase::Began) return false;
                 t->phase = e.phase;
-            } else if (t->phase != TouchPhase::Began) {
+            } else {
                 t->phase = e.pos != t->previous ? TouchPhase::Moved : TouchPhase::Stationary;
             }
             t->position = e.pos;

@@ -2,8 +2,9 @@
 // The per-world state behind the Input facade. Injected events wait in a queue and are applied
 // in order at the start of the next frame (the world's input phase). A finger, key or button
 // changes phase at most once a frame: an event that would hide a change made this frame (a
-// release in the frame of its press) and everything after it wait for the next frame, so a
-// tap injected in one go is still seen as a press and then a release.
+// release or a move in the frame of its press, a release in the frame of a move) waits with
+// everything after it for the next frame, so a tap or a drag injected in one go is seen
+// press, moves, release, frame by frame. Consecutive moves merge.
 #include <array>
 #include <deque>
 #include <vector>
@@ -73,6 +74,7 @@ private:
     std::array<ButtonState, 3> mouse_{};
     Vector2 mousePos_{0, 0};
     Vector2 mousePrev_{0, 0};
+    bool mouseMoved_ = false;  // moved this frame while the left button was held
     std::vector<TouchState> touches_;
     std::deque<Event> queue_;
 };

@@ -76,7 +76,8 @@ const FontMetrics& GetFontMetrics();
 
 // Projects a world position to screen pixels (origin bottom-left) for `world`; returns false
 // when the point is behind the camera. Used for world-space canvases and FloatingNumber's
-// world anchors. Without a hook a world point maps to (x, y).
+// world anchors. Without a hook the main camera (engine::Camera::main()) projects; without a
+// camera either, a world point maps to (x, y).
 using WorldToScreenFn = std::function<bool(const Vector3& worldPos, Vector2& screenPos)>;
 void SetUIWorldToScreen(World& world, WorldToScreenFn fn);
 
