@@ -207,7 +207,7 @@ TEST_F(ShadowTest, BlobsLandOnTheGroundBelowTheCaster) {
     EXPECT_NEAR(blobs[1].center.y, 0, 0.05f) << "on the ground plane";
     EXPECT_NEAR(blobs[1].center.z, 1, 1e-4f);
     EXPECT_NEAR(blobs[2].center.y, 0, 0.05f) << "off the map: y = 0";
-    EXPECT_NEAR(blobs[1].radius, 0.5f * 0.5f * 1.15f, 1e-3f) << "sized by the caster's footprint";
+    EXPECT_NEAR(blobs[1].radius, 0.5f * 0.5f * 1.25f, 1e-3f) << "sized by the caster's footprint";
     EXPECT_GT(blobs[1].alpha, 0.3f);
 
     // Higher above the ground, a fainter blob; non-casters and hidden casters none.

@@ -65,10 +65,10 @@ void GraphicsSystem::CollectBlobShadows(std::vector<BlobShadow>& out) const {
         }
         // Nothing under it and sunk below the floor (falling into a hole): no blob.
         if (!found && bottom < -0.05f) continue;
-        float radius = 0.5f * std::max(b.size().x, b.size().z) * 1.15f;
+        float radius = 0.5f * std::max(b.size().x, b.size().z) * 1.25f;
         if (radius <= 0) continue;
         float height = std::max(0.0f, bottom - groundY);
-        float alpha = 0.45f * Mathf::Clamp01(1.0f - height / (radius * 6.0f + 1.0f));
+        float alpha = 0.5f * Mathf::Clamp01(1.0f - height / (radius * 6.0f + 1.0f));
         if (alpha <= 0.01f) continue;
         out.push_back({{b.center.x, groundY + 0.015f, b.center.z}, radius, alpha});
     }

@@ -1,0 +1,255 @@
+#include "engine/render/WindowSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/render/GL.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/sdl_input/SdlInput.h"
+#include "engine/ui/UIDrawList.h"
+
+namespace engine {
+
+namespace {
+thread_local const WindowSettings* pendingSettings = nullptr;
+}
+
+struct WindowSystem::Impl {
+    WindowSettings settings;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLRenderer renderer;
+    bool rendererReady = false;
+    SdlInputMapper input;
+    SdlViewMapping view;
+    Viewport viewport;
+    std::vector<UIDrawCommand> ui;
+    std::string pendingShot;
+    bool minimized = false;
+    bool videoInit = false;
+
+    void UpdateView() {
+        SDL_GetWindowSize(window, &view.windowW, &view.windowH);
+        SDL_GL_GetDrawableSize(window, &view.drawableW, &view.drawableH);
+        int w = std::max(1, view.drawableW), h = std::max(1, view.drawableH);
+        // The largest area of the game's aspect, centred; bars fill the rest.
+        int vw = w, vh = h;
+        if (settings.aspect > 0) {
+            if (static_cast<float>(w) / h > settings.aspect) vw = std::max(1, static_cast<int>(h * settings.aspect + 0.5f));
+            else vh = std::max(1, static_cast<int>(w / settings.aspect + 0.5f));
+        }
+        viewport = {(w - vw) / 2, (h - vh) / 2, vw, vh};
+        view.viewX = viewport.x;
+        view.viewY = viewport.y;
+        view.viewW = vw;
+        view.viewH = vh;
+        Screen::SetSize(vw, vh);
+    }
+
+    bool SavePNG(const std::string& path) {
+        int w = view.drawableW, h = view.drawableH;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        // GL rows run bottom-up; images top-down.
+        std::vector<uint8_t> flipped(pixels.size());
+        const size_t row = static_cast<size_t>(w) * 4;
+        for (int y = 0; y < h; ++y) std::memcpy(&flipped[y * row], &pixels[(h - 1 - y) * row], row);
+        for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), w, h, 32, static_cast<int>(row),
+                                                            SDL_PIXELFORMAT_RGBA32);
+        if (!s) {
+            Debug::LogError("Screenshot " + path + " failed: " + SDL_GetError());
+            return false;
+        }
+        bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+        if (!ok) Debug::LogError("Screenshot " + path + " failed: " + IMG_GetError());
+        else Debug::Log("Screenshot written: " + path);
+        SDL_FreeSurface(s);
+        return ok;
+    }
+};
+
+WindowSystem& WindowSystem::Open(World& world, const WindowSettings& settings) {
+    if (auto* existing = world.FindSystem<WindowSystem>()) return *existing;
+    pendingSettings = &settings;
+    struct Clear {
+        ~Clear() { pendingSettings = nullptr; }
+    } clear;
+    return world.System<WindowSystem>();
+}
+
+WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), world_(world) {
+    Impl& m = *impl_;
+    if (pendingSettings) m.settings = *pendingSettings;
+
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("Cannot start SDL video: ") + SDL_GetError());
+    m.videoInit = true;
+
+    auto fail = [&](const std::string& what) {
+        std::string msg = what + ": " + SDL_GetError();
+        if (m.context) SDL_GL_DeleteContext(m.context);
+        if (m.window) SDL_DestroyWindow(m.window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        m.context = nullptr;
+        m.window = nullptr;
+        m.videoInit = false;
+        throw std::runtime_error(msg);
+    };
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (m.settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    // 4x multisampling smooths the low-poly edges; without it where the driver refuses.
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        m.window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    m.settings.width, m.settings.height, flags);
+        if (m.window) m.context = SDL_GL_CreateContext(m.window);
+        if (m.context || samples == 0) break;
+        if (m.window) SDL_DestroyWindow(m.window);
+        m.window = nullptr;
+    }
+    if (!m.window) fail("Cannot open the window");
+    if (!m.context) fail("Cannot create an OpenGL 3.3 core context");
+    SDL_GL_MakeCurrent(m.window, m.context);
+    SDL_GL_SetSwapInterval(m.settings.vsync ? 1 : 0);
+
+    const char* missing = nullptr;
+    if (!gl::Load(&missing)) fail(std::string("OpenGL entry point missing (") + (missing ? missing : "?") + ")");
+    std::string error;
+    if (!m.renderer.Init(error)) {
+        m.renderer.Release();
+        SDL_SetError("%s", error.c_str());
+        fail("Cannot set up the renderer");
+    }
+    m.rendererReady = true;
+    m.UpdateView();
+
+    // The UI lays text out with the same font metrics the renderer draws with.
+    TextRenderer* text = &m.renderer.text();
+    SetTextMeasurer([text](const std::string& s, float size) { return text->Measure(s, size); });
+    FontMetrics fm;
+    text->Metrics(fm.ascent, fm.descent, fm.lineHeight);
+    SetFontMetrics(fm);
+    Debug::Log("Window " + std::to_string(m.view.drawableW) + "x" + std::to_string(m.view.drawableH) + ", GL " +
+               rendererName());
+}
+
+WindowSystem::~WindowSystem() {
+    OnWorldShutdown();
+    Impl& m = *impl_;
+    if (m.context) SDL_GL_DeleteContext(m.context);
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowSystem::OnWorldShutdown() {
+    Impl& m = *impl_;
+    if (!m.rendererReady) return;
+    SetTextMeasurer({});
+    SetFontMetrics(FontMetrics{});
+    SDL_GL_MakeCurrent(m.window, m.context);
+    m.renderer.Release();
+    m.rendererReady = false;
+}
+
+std::string WindowSystem::rendererName() const {
+    const GLubyte* r = gl::GetString ? gl::GetString(GL_RENDERER) : nullptr;
+    const GLubyte* v = gl::GetString ? gl::GetString(GL_VERSION) : nullptr;
+    return std::string(r ? reinterpret_cast<const char*>(r) : "?") + " / " + (v ? reinterpret_cast<const char*>(v) : "?");
+}
+
+int WindowSystem::drawableWidth() const { return impl_->view.drawableW; }
+int WindowSystem::drawableHeight() const { return impl_->view.drawableH; }
+
+void WindowSystem::OnInput() {
+    Impl& m = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                world_.SendApplicationQuit();
+                world_.Quit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: world_.SendApplicationPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: world_.SendApplicationPause(false); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: world_.SendApplicationFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        m.input.CancelTouches(m.view);
+                        world_.SendApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!m.minimized) world_.SendApplicationPause(true);
+                        m.minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (m.minimized) world_.SendApplicationPause(false);
+                        m.minimized = false;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: m.UpdateView(); break;
+                    default: break;
+                }
+                break;
+            default: m.input.Handle(e, m.view); break;
+        }
+    }
+    m.UpdateView();
+}
+
+void WindowSystem::Draw() {
+    Impl& m = *impl_;
+    SDL_GL_MakeCurrent(m.window, m.context);
+    auto& graphics = world_.System<GraphicsSystem>();
+    graphics.UpdateFrame();
+    CollectUIDrawList(world_, m.ui);
+    m.renderer.Render(world_, graphics, m.viewport, m.view.drawableW, m.view.drawableH, &m.ui);
+}
+
+void WindowSystem::OnRender() {
+    Impl& m = *impl_;
+    if (!m.rendererReady) return;
+    if (m.minimized && m.pendingShot.empty()) return;
+    Draw();
+    if (!m.pendingShot.empty()) {
+        m.SavePNG(m.pendingShot);
+        m.pendingShot.clear();
+    }
+    SDL_GL_SwapWindow(m.window);
+}
+
+bool WindowSystem::TakeScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    if (!m.rendererReady) return false;
+    if (world_.inFrame()) {
+        m.pendingShot = path;
+        return true;
+    }
+    World* saved = World::Current();
+    world_.MakeCurrent();
+    Draw();
+    bool ok = m.SavePNG(path);
+    SDL_GL_SwapWindow(m.window);
+    if (saved) saved->MakeCurrent();
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/render/sdl_input/SdlInput.h"
+
+#include <algorithm>
+
+namespace engine {
+
+KeyCode MapSdlKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+
+Vector2 SdlViewMapping::FromWindow(float x, float y) const {
+    float px = x * static_cast<float>(drawableW) / static_cast<float>(std::max(1, windowW));
+    float py = y * static_cast<float>(drawableH) / static_cast<float>(std::max(1, windowH));
+    return {px - viewX, (drawableH - py) - viewY};
+}
+
+Vector2 SdlViewMapping::FromNormalised(float x, float y) const {
+    return {x * drawableW - viewX, (1.0f - y) * drawableH - viewY};
+}
+
+int SdlInputMapper::FingerFor(SDL_FingerID id, bool allocate) {
+    for (auto& f : fingers_)
+        if (f.sdl == id) return f.id;
+    if (!allocate) return -1;
+    // The smallest id not in use, as phones number their fingers.
+    int next = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == next; })) ++next;
+    fingers_.push_back({id, next, {0, 0}});
+    return next;
+}
+
+bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return true;
+            KeyCode k = MapSdlKey(e.key.keysym.sym);
+            if (k != KeyCode::None) Input::InjectKey(k, e.type == SDL_KEYDOWN);
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // touches come on their own
+            Input::InjectMousePosition(view.FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            if (button < 0) return true;
+            Input::InjectMousePosition(view.FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            Input::InjectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+            return true;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int id = FingerFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+            if (id < 0) return true;
+            Vector2 p = view.FromNormalised(e.tfinger.x, e.tfinger.y);
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+            Input::InjectTouch(id, phase, p);
+            if (e.type == SDL_FINGERUP)
+                std::erase_if(fingers_, [&](const Finger& f) { return f.sdl == e.tfinger.fingerId; });
+            else
+                for (auto& f : fingers_)
+                    if (f.sdl == e.tfinger.fingerId) f.last = p;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void SdlInputMapper::CancelTouches(const SdlViewMapping&) {
+    for (auto& f : fingers_) Input::InjectTouch(f.id, TouchPhase::Canceled, f.last);
+    fingers_.clear();
+}
+
+}  // namespace engine
