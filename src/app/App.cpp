@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/content/Content.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
 namespace app {
@@ -36,6 +38,8 @@ int Run(const Options& o) {
     engine::World world(wo);
     if (o.seed) engine::Random::InitState(*o.seed);
     engine::Debug::Log(std::string("Sinkhole Siege ") + Version() + (headless ? " (headless)" : " (window)"));
+    engine::Content::Install(world);
+    engine::SceneManager::LoadScene(o.scene.empty() ? "Boot" : o.scene);
 
     int frames = 0;
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
