@@ -18,18 +18,8 @@ namespace {
 class PrefsTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
-        static int n = 0;
-        dir = fs::temp_directory_path() /
-              ("prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Paths::SetDataDir(dir.string());
-        WorldTest::SetUp();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        Paths::SetDataDir("");
-        fs::remove_all(dir);
+        WorldTest::SetUp();  // gives this test an empty data dir of its own
+        dir = dataDir;
     }
     void Restart() {
         world.reset();
