@@ -1,0 +1,3 @@
+#include "game/battle/UnitStats.h"
+
+ENGINE_REGISTER_TYPE(UnitStats)

@@ -1,0 +1,3 @@
+#include "game/hole/MoneyItemData.h"
+
+ENGINE_REGISTER_TYPE(MoneyItemData)

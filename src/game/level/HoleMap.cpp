@@ -1,0 +1,3 @@
+#include "game/level/HoleMap.h"
+
+ENGINE_REGISTER_TYPE(HoleMap)
