@@ -146,10 +146,18 @@ TEST_F(MaterialTest, PrefabFieldsReadMeshAndMaterialReferences) {
     }
 }
 
-TEST_F(MaterialTest, MalformedMaterialFilesSayWhatToFix) {
+TEST_F(MaterialTest, MaterialFilesFromContent) {
     namespace fs = std::filesystem;
     fs::path dir = fs::temp_directory_path() / ("gfx_assets_" + std::to_string(::getpid()));
     fs::create_directories(dir / "Materials");
+    struct Restore {
+        fs::path dir;
+        ~Restore() {
+            Paths::SetAssetsDir("");
+            Resources::ClearCache();
+            fs::remove_all(dir);
+        }
+    } restore{dir};
     struct Case {
         const char* name;
         const char* json;
@@ -160,6 +168,11 @@ TEST_F(MaterialTest, MalformedMaterialFilesSayWhatToFix) {
         {"BadFloat", R"({"$type":"Material","floats":{"_Flash":"on"}})", "expected a number"},
         {"BadTexture", R"({"$type":"Material","textures":{"_BaseMap":"@Textures/Nope"}})", "Textures/Nope"},
     };
+    // Aliases written in content land in their one slot.
+    std::ofstream(dir / "Materials" / "Aliases.json")
+        << R"({"$type":"Material","colors":{"_BaseColor":"#FF0000"},"textures":{"_MainTex":"@Textures/White"}})";
+    std::filesystem::create_directories(dir / "Textures");
+    std::ofstream(dir / "Textures" / "White.json") << R"({"$type":"Texture2D","color":"#FFFFFF"})";
     for (auto& c : cases) std::ofstream(dir / "Materials" / (std::string(c.name) + ".json")) << c.json;
     Paths::SetAssetsDir(dir.string());
     Resources::ClearCache();
@@ -173,9 +186,10 @@ TEST_F(MaterialTest, MalformedMaterialFilesSayWhatToFix) {
             EXPECT_NE(what.find(c.expect), std::string::npos) << c.name << ": " << what;
         }
     }
-    Paths::SetAssetsDir("");
-    Resources::ClearCache();
-    fs::remove_all(dir);
+    auto aliases = Resources::Load<Material>("Materials/Aliases");
+    ASSERT_TRUE(aliases);
+    EXPECT_EQ(aliases->color, Color::Red());
+    EXPECT_TRUE(aliases->mainTexture());
 }
 
 // Many units share one material; per-unit looks go through a renderer's own copy or its

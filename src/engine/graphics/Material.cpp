@@ -197,9 +197,22 @@ void Material::Reflect(TypeBuilder<Material>& t) {
         .Field("color", &Material::color)
         .Field("transparent", &Material::transparent)
         .Field("doubleSided", &Material::doubleSided)
-        .Field("floats", &Material::floats)
-        .Field("colors", &Material::colors)
-        .Field("textures", &Material::textures);
+        // Through the setters, so aliases ("_BaseColor", "_MainTex") land in their one slot.
+        .Property<std::map<std::string, float>>(
+            "floats", [](const Material& m) { return m.floats; },
+            [](Material& m, const std::map<std::string, float>& v) {
+                for (auto& [k, x] : v) m.SetFloat(k, x);
+            })
+        .Property<std::map<std::string, Color>>(
+            "colors", [](const Material& m) { return m.colors; },
+            [](Material& m, const std::map<std::string, Color>& v) {
+                for (auto& [k, x] : v) m.SetColor(k, x);
+            })
+        .Property<std::map<std::string, std::shared_ptr<Texture2D>>>(
+            "textures", [](const Material& m) { return m.textures; },
+            [](Material& m, const std::map<std::string, std::shared_ptr<Texture2D>>& v) {
+                for (auto& [k, x] : v) m.SetTexture(k, x);
+            });
 }
 
 std::shared_ptr<Material> Material::Default() {
