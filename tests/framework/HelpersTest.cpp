@@ -259,4 +259,23 @@ TEST_F(HelpersTest, LookAtTurnsOnTheGroundPlaneByFrameTimeTimesSpeed) {
     EXPECT_NEAR(glm::dot(before, subject->rotation()), 1.0f, 1e-6);
 }
 
+TEST_F(HelpersTest, LaunchVelocityLandsOnTheTargetAfterTheFlightTime) {
+    struct Case {
+        Vector3 start, end, gravity;
+        float time;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {10, 0, 0}, {0, -9.81f, 0}, 2.0f},
+        {{1, 2, 3}, {-4, 8, 0.5f}, {0, -20, 0}, 0.75f},
+        {{0, 5, 0}, {3, -1, 2}, {0, -9.81f, 0}, 1.3f},
+        {{0, 0, 0}, {0, 0, 6}, {3, -4, 0}, 1.0f},  // gravity off the vertical
+    };
+    for (const Case& c : cases) {
+        Vector3 v = GameUtils::GetLaunchVelocity(c.time, c.start, c.end, c.gravity);
+        // Free flight: p(t) = start + v t + g t^2 / 2.
+        Vector3 landed = c.start + v * c.time + c.gravity * (c.time * c.time / 2);
+        EXPECT_NEAR(glm::length(landed - c.end), 0.0f, 1e-4) << c.time;
+    }
+}
+
 }  // namespace

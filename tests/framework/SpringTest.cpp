@@ -2,8 +2,11 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/Springs/Spring.h"
 #include "framework/Springs/SpringComposite.h"
+#include "framework/Springs/SpringPosition.h"
 #include "framework/Springs/SpringRotate.h"
 #include "framework/Springs/SpringScale.h"
 #include "framework/Springs/SpringUtils.h"
@@ -171,6 +174,41 @@ TEST_F(SpringCompositeTest, RangeMapsPositionOntoT) {
     EXPECT_NEAR(c->pos, 1.0f, 1e-3);
     EXPECT_NEAR(probe->seen.back(), 1.0f, 1e-2);
     EXPECT_NEAR(rot->transform()->localEulerAngles().y, 90.0f, 1.0f);
+}
+
+TEST_F(SpringCompositeTest, PositionApplierMovesTheAnchorOrTheTransform) {
+    GameObject* canvas = CreateUIObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* ui = CreateUIObject("Badge", canvas->transform());
+    auto* onRect = ui->AddComponent<SpringPosition>();
+    onRect->usingRectransform = true;
+    onRect->minPos = Vector3(0, 0, 0);
+    onRect->maxPos = Vector3(100, -50, 7);
+
+    GameObject* plain = Create("Plain", Create("Parent")->transform());
+    plain->transform()->parent()->setPosition({10, 0, 0});
+    auto* local = plain->AddComponent<SpringPosition>();
+    local->usingLocalPosition = true;
+    local->maxPos = Vector3(0, 2, 0);
+    auto* world = Create("World")->AddComponent<SpringPosition>();
+    world->maxPos = Vector3(4, 0, 0);
+
+    for (SpringPosition* s : {onRect, local, world}) s->OnValueChangeApply(0.5f);
+    EXPECT_EQ(static_cast<RectTransform*>(ui->transform())->anchoredPosition(), Vector2(50, -25));
+    EXPECT_EQ(plain->transform()->localPosition(), Vector3(0, 1, 0));
+    EXPECT_EQ(world->transform()->position(), Vector3(2, 0, 0));
+
+    // Asked for a rect transform on an object without one: an error, and the position moves.
+    GameObject* bare = Create("Bare");
+    bare->SetActive(false);
+    auto* wrong = bare->AddComponent<SpringPosition>();
+    wrong->usingRectransform = true;
+    wrong->maxPos = Vector3(1, 1, 1);
+    bare->SetActive(true);
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "SpringPoision with using Rectransform need apply for Recttransform target"));
+    wrong->OnValueChangeApply(1);
+    EXPECT_EQ(bare->transform()->position(), Vector3(1, 1, 1));
 }
 
 }  // namespace

@@ -28,6 +28,17 @@ engine::Coroutine GameUtils::DeactiveGameObjectAfter(engine::Component* owner, f
     return owner->StartCoroutine(DeactivateRoutine(owner, seconds));
 }
 
+engine::Vector3 GameUtils::GetLaunchVelocity(float flightTime, const engine::Vector3& start,
+                                             const engine::Vector3& end, const engine::Vector3& gravity) {
+    const engine::Vector3 n = glm::normalize(gravity);
+    auto along = [&](const engine::Vector3& v) { return n * glm::dot(v, n); };
+    auto across = [&](const engine::Vector3& v) { return v - along(v); };
+    engine::Vector3 horizontal = (across(end) - across(start)) / flightTime;
+    engine::Vector3 vertical =
+        (along(end) - along(start) - flightTime * flightTime * gravity / 2.0f) / flightTime;
+    return horizontal + vertical;
+}
+
 float GameUtils::GetRandomInRange(const engine::Vector2& range) {
     return engine::Random::Range(range.x, range.y);
 }

@@ -19,6 +19,20 @@ public:
     // to cancel.
     static engine::Coroutine DeactiveGameObjectAfter(engine::Component* owner, float seconds);
 
+    // Whether this frame has a click and whether it lands on UI. Without a touch screen a
+    // press of the primary mouse button is the click; with one, a first touch that began or
+    // moved this frame. Both outputs start false.
+    static void CheckTouchOnUI(bool& isClicked, bool& touchedUI);
+    // UI under the current pointer position (the argument is not used): one hit counts unless
+    // it is the joystick (tag "Joystick"), two or more always count.
+    static bool IsPointerOverUIObject(const engine::Vector2& position);
+
+    // The start velocity that carries a body from `start` to `end` in flightTime seconds
+    // under `gravity`: the part across gravity covers the distance evenly, the part along it
+    // also makes up the fall of flightTime^2 x g / 2.
+    static engine::Vector3 GetLaunchVelocity(float flightTime, const engine::Vector3& start,
+                                             const engine::Vector3& end, const engine::Vector3& gravity);
+
     // A uniform draw between range.x and range.y from the engine's shared generator.
     static float GetRandomInRange(const engine::Vector2& range);
 };

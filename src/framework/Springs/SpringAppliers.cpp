@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "framework/Springs/SpringPosition.h"
 #include "framework/Springs/SpringRotate.h"
@@ -8,9 +9,20 @@
 
 namespace Tavo {
 
+void SpringPosition::Awake() {
+    if (!usingRectransform) return;
+    rectTransform = engine::Ref<engine::RectTransform>(GetComponent<engine::RectTransform>());
+    if (!rectTransform)
+        engine::Debug::LogError("SpringPoision with using Rectransform need apply for Recttransform target");
+}
+
 void SpringPosition::OnValueChangeApply(float t) {
     engine::Vector3 v = Evaluate(t);
-    if (usingLocalPosition)
+    if (usingRectransform && !rectTransform)
+        rectTransform = engine::Ref<engine::RectTransform>(GetComponent<engine::RectTransform>());
+    if (usingRectransform && rectTransform)
+        rectTransform->setAnchoredPosition({v.x, v.y});
+    else if (usingLocalPosition)
         transform()->setLocalPosition(v);
     else
         transform()->setPosition(v);
