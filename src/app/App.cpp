@@ -1,7 +1,9 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -9,6 +11,10 @@
 #include "engine/content/Content.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#ifdef SINKHOLE_HAS_WINDOW
+#include "engine/render/WindowSystem.h"
+#include "engine/render/audio_sdl/SdlAudio.h"
+#endif
 
 namespace app {
 
@@ -33,19 +39,55 @@ int Run(const Options& o) {
     engine::Debug::SetLogFile(engine::Paths::DataDir() + "/sinkhole.log");
 
     bool headless = o.headless || NoDisplay();
+#ifndef SINKHOLE_HAS_WINDOW
+    if (!headless) {
+        engine::Debug::LogWarning("this build has no window backend; running headless");
+        headless = true;
+    }
+#endif
+    if (!o.screenshot.empty() && headless) {
+        engine::Debug::LogError("--screenshot needs a display (run under xvfb-run, or drop --screenshot)");
+        return 2;
+    }
     engine::WorldOptions wo;
     wo.headless = headless;
     engine::World world(wo);
     if (o.seed) engine::Random::InitState(*o.seed);
     engine::Debug::Log(std::string("Sinkhole Siege ") + Version() + (headless ? " (headless)" : " (window)"));
+#ifdef SINKHOLE_HAS_WINDOW
+    engine::WindowSystem* window = nullptr;
+    if (!headless) {
+        // The window comes first: its input must queue before the input system runs.
+        window = &engine::WindowSystem::Open(world, {});
+        engine::InstallSdlAudio(world);
+    }
+#endif
     engine::Content::Install(world);
-    engine::SceneManager::LoadScene(o.scene.empty() ? "Boot" : o.scene);
+    engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Boot") : o.scene);
 
+    // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
+    // the same inputs play the same game; an interactive window paces them to real time.
+    const bool paced = !headless && o.frames < 0;
+    const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
+    auto next = std::chrono::steady_clock::now();
     int frames = 0;
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         world.Step();
         ++frames;
+        if (paced) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            auto now = std::chrono::steady_clock::now();
+            if (next > now) std::this_thread::sleep_until(next);
+            else next = now;  // fell behind: do not try to catch up
+        }
     }
+#ifdef SINKHOLE_HAS_WINDOW
+    if (window && !o.screenshot.empty()) {
+        if (!window->TakeScreenshot(o.screenshot)) return 1;
+        engine::Debug::Log("Screenshot written to " + o.screenshot);
+    }
+#endif
+    world.SendApplicationQuit();
     return 0;
 }
 
