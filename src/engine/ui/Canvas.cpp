@@ -20,7 +20,11 @@ ENGINE_REGISTER_TYPE(GraphicRaycaster)
 int SortingLayerValue(const std::string& name) {
     if (name == "Default" || name.empty()) return 0;
     if (name == "Top") return 1;
-    static std::set<std::string> warned;
+    static std::set<std::string> warned = [] {
+        // Each run warns afresh.
+        StaticResets::Register([] { warned.clear(); });
+        return std::set<std::string>();
+    }();
     if (warned.insert(name).second)
         Debug::LogWarning("Unknown sorting layer \"" + name + "\"; it sorts as \"Default\" (known: Default, Top)");
     return 0;

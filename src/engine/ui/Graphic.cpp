@@ -21,10 +21,36 @@ Vector2 UIDrawContext::ToScreen(Vector2 local) const {
 
 float UIDrawContext::PixelScale() const { return glm::length(ToScreen({0, 1}) - ToScreen({0, 0})); }
 
+namespace {
+// Vertex buffers of earlier draw lists, reused so a steady UI allocates nothing per frame.
+std::vector<std::vector<UIVertex>>& SpareBuffers() {
+    static thread_local std::vector<std::vector<UIVertex>> spare;
+    return spare;
+}
+}  // namespace
+
+void RecycleDrawList(std::vector<UIDrawCommand>& out) {
+    auto& spare = SpareBuffers();
+    for (auto& c : out)
+        if (c.vertices.capacity() > 0) {
+            c.vertices.clear();
+            spare.push_back(std::move(c.vertices));
+        }
+    out.clear();
+    // Largest last: the first batch of the next list takes it.
+    std::sort(spare.begin(), spare.end(), [](auto& a, auto& b) { return a.capacity() < b.capacity(); });
+    if (spare.size() > 64) spare.erase(spare.begin(), spare.end() - 64);
+}
+
 std::vector<UIVertex>& UIDrawContext::Batch() {
     if (out_.empty() || out_.back().kind != UIDrawCommand::Kind::Triangles) {
         out_.emplace_back();
         out_.back().kind = UIDrawCommand::Kind::Triangles;
+        auto& spare = SpareBuffers();
+        if (!spare.empty()) {
+            out_.back().vertices = std::move(spare.back());
+            spare.pop_back();
+        }
     }
     return out_.back().vertices;
 }

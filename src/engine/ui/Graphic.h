@@ -40,6 +40,9 @@ private:
     const WorldToScreenFn* project_;
 };
 
+// Empties a draw list, keeping its vertex buffers for the next one.
+void RecycleDrawList(std::vector<UIDrawCommand>& out);
+
 class Graphic : public Component {
 public:
     static constexpr const char* StaticTypeName() { return "Graphic"; }

@@ -4,6 +4,7 @@
 
 #include "engine/content/Reflection.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -33,7 +34,11 @@ struct Atom {
 };
 
 SpritePtr InlineSprite(const std::string& name) {
-    static std::set<std::string> warned;
+    static std::set<std::string> warned = [] {
+        // Each run warns afresh.
+        StaticResets::Register([] { warned.clear(); });
+        return std::set<std::string>();
+    }();
     SpritePtr s;
     try {
         s = Sprite::Find(name);

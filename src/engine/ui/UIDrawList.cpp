@@ -64,29 +64,32 @@ struct Collector {
 
     void Visit(const GameObject* go, float alpha) {
         if (!go->activeInHierarchy()) return;
+        // One pass over the components: casts are the cost here, and the transform needs none.
+        Graphic* graphics[4];
+        int n = 0;
+        const Component* xf = go->transform();
         for (auto& c : go->components()) {
-            if (auto* cv = dynamic_cast<const Canvas*>(c.get());
-                cv && cv != group && cv->isActiveAndEnabled() && cv->overrideSorting)
+            if (c.get() == xf || !c->isActiveAndEnabled()) continue;
+            if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+                if (n < 4) graphics[n++] = g;
+            } else if (auto* cg = dynamic_cast<const CanvasGroup*>(c.get())) {
+                alpha = (cg->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(cg->alpha);
+            } else if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && cv != group && cv->overrideSorting) {
                 return;  // drawn with its own sorting group
-        }
-        for (auto& c : go->components())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->isActiveAndEnabled())
-                alpha = (g->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(g->alpha);
-        if (alpha > 0) {
-            for (auto& c : go->components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
-                if (!g || !g->isActiveAndEnabled()) continue;
-                UIDrawContext ctx(out, go->transform()->localToWorldMatrix(), alpha, project);
-                g->Populate(ctx);
             }
         }
+        if (alpha > 0)
+            for (int i = 0; i < n; ++i) {
+                UIDrawContext ctx(out, go->transform()->localToWorldMatrix(), alpha, project);
+                graphics[i]->Populate(ctx);
+            }
         for (const Transform* child : go->transform()->children()) Visit(child->gameObject(), alpha);
     }
 };
 }  // namespace
 
 void CollectUIDrawList(World& world, std::vector<UIDrawCommand>& out) {
-    out.clear();
+    RecycleDrawList(out);
     CanvasSystem* cs = world.FindSystem<CanvasSystem>();
     if (!cs) return;
     cs->SyncScreen();
