@@ -1,0 +1,3 @@
+#include "game/data/GameSetting.h"
+
+ENGINE_REGISTER_TYPE(GameSetting)
