@@ -1,0 +1,203 @@
+#pragma once
+// The Bullet side of the physics module: records behind the components and the world's
+// implementation. Included only by this module's .cpp files.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vector3 ToV(const btVector3& v) {
+    return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
+}
+inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quaternion ToQ(const btQuaternion& q) {
+    return Quaternion(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
+                      static_cast<float>(q.z()));
+}
+
+// What a Bullet collision object stands for.
+enum class ObjKind {
+    Static,    // a collider without a body
+    Body,      // a Rigidbody's btRigidBody (its colliders are the shape's children)
+    Follower,  // a collider of a body that is not part of its shape: placed from its transform
+};
+
+struct ObjectRec {
+    ObjKind kind = ObjKind::Static;
+    btCollisionObject* object = nullptr;
+    std::vector<Collider*> colliders;  // compound children in order, or the single collider
+    Rigidbody* rigidbody = nullptr;    // the body it belongs to (Body, Follower)
+    int layer = 0;
+    bool trigger = false;
+    bool dynamic = false;  // a non-kinematic body's own object
+    bool inWorld = false;
+
+    Collider* ColliderAt(int child) const {
+        if (colliders.size() == 1) return colliders[0];
+        return child >= 0 && child < static_cast<int>(colliders.size()) ? colliders[static_cast<size_t>(child)] : nullptr;
+    }
+};
+
+struct MeshData {
+    std::vector<btScalar> vertices;  // scaled local positions
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+};
+
+// A shape with the mesh data it reads from; the shape goes first.
+struct ShapeHolder {
+    std::unique_ptr<MeshData> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+};
+
+struct ColliderRec {
+    ShapeHolder shape;
+    Vector3 scale{1, 1, 1};  // lossy scale the shape was built for
+    float volume = 0;
+    Vector3 center{0, 0, 0};  // local centre (unscaled)
+    std::unique_ptr<btCollisionObject> ownObject;
+    ObjectRec own;  // the record of ownObject (static or follower)
+    Rigidbody* attached = nullptr;
+    int childIndex = -1;  // in the attached body's shape; -1 when a follower or static
+    size_t listIndex = 0;
+    uint64_t version = 0;
+    int layer = 0;
+    int pairCount = 0;
+    bool registered = false;
+    bool queued = false;
+    bool shapeDirty = true;
+};
+
+struct BodyRec {
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    ObjectRec rec;
+    std::vector<Collider*> attached;  // every collider moving with this body
+    Vector3 com{0, 0, 0};             // centre of mass in use, body frame
+    Vector3 preVelocity{0, 0, 0};     // before the last step
+    Vector3 pendingVelocity{0, 0, 0};  // set before the body existed
+    Vector3 pendingAngular{0, 0, 0};
+    Vector3 pendingForce{0, 0, 0};  // newtons, for the first step
+    Vector3 pendingTorque{0, 0, 0};
+    Vector3 movePosition{0, 0, 0};
+    Quaternion moveRotation{1, 0, 0, 0};
+    size_t listIndex = 0;
+    uint64_t version = 0;
+    bool registered = false;
+    bool queued = false;
+    bool hasMovePosition = false;
+    bool hasMoveRotation = false;
+    bool moved = false;  // a kinematic move to write back after the step
+};
+
+// Layers and body kinds decide which pairs Bullet looks at.
+struct LayerFilter : public btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+}  // namespace engine::detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    // ---- registration (components)
+    void RegisterCollider(Collider* c);
+    void UnregisterCollider(Collider* c);
+    void QueueCollider(Collider* c);
+    void RegisterBody(Rigidbody* rb);
+    void UnregisterBody(Rigidbody* rb);
+    void QueueBody(Rigidbody* rb);
+    // Rebuilds a body's Bullet object from its colliders and settings, now.
+    void RebuildBody(Rigidbody* rb);
+    void ApplyBodySettings(Rigidbody* rb);
+
+    // ---- step
+    void Sync();
+    void StepNow(float dt);
+    void UpdateAabbsIfStale();
+
+    // ---- helpers
+    detail::ObjectRec* ObjectOf(Collider* c) const;
+    void BuildShape(Collider* c);
+    void ProcessCollider(Collider* c);
+    void PlaceOwn(Collider* c, bool wake = true);
+    void AddOwn(Collider* c, detail::ObjKind kind, Rigidbody* rb);
+    void RemoveOwn(Collider* c);
+    void AddObject(detail::ObjectRec& r);
+    void RemoveObject(detail::ObjectRec& r);
+    void WakeInAabb(const btVector3& lo, const btVector3& hi, const btCollisionObject* except);
+    void WakeAround(const btCollisionObject* obj);
+    void Teleport(Rigidbody* rb);
+    void RefilterAll();
+    btTransform ColliderWorldTransform(const Collider* c) const;
+    static uint32_t LayerMaskFor(const uint32_t (&matrix)[32], int layer) { return matrix[layer]; }
+
+    // ---- contacts
+    struct Pair {
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        uint32_t seen = 0;
+        bool trigger = false;
+        bool delivered = false;
+    };
+    struct Event {
+        enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
+        Collider* a;
+        Collider* b;
+        uint64_t key;
+        Vector3 velA, velB;
+        size_t firstContact, contactCount;
+    };
+    static uint64_t PairKey(const Collider* a, const Collider* b);
+    void ScanContacts();
+    void EndPairsOf(Collider* c);
+    void Emit(const Event& e);
+    void Deliver();
+    void DeliverOne(const Event& e);
+
+    World& world;
+    detail::LayerFilter filter;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+    uint32_t collideMask[32];
+    Vector3 gravity{0, -9.81f, 0};
+    bool queriesHitTriggers = true;
+    bool aabbsStale = false;
+
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<Collider*> dirtyColliders;
+    std::vector<Rigidbody*> dirtyBodies;
+    std::vector<detail::ShapeHolder> graveyard;  // old shapes, freed once no body uses them
+    std::vector<btCollisionObject*> wokenStatics;  // active for one step after a change
+
+    std::unordered_map<uint64_t, Pair> pairs;
+    uint32_t stepIndex = 0;
+    std::vector<Event> events;
+    std::vector<ContactPoint> eventContacts;
+    size_t deliverCursor = 0;
+    bool delivering = false;
+    std::vector<uint64_t> endedScratch;
+    std::vector<btCollisionObject*> candidates;  // query scratch
+    btNodeStack nodeStack;
+};
+
+}  // namespace engine
