@@ -5,6 +5,7 @@
 
 #include "TestWorld.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
 #include "framework/Helpers/ExtensionMethods.h"
 #include "framework/Helpers/GameUtils.h"
 #include "framework/Helpers/Helper.h"
@@ -276,6 +277,10 @@ TEST_F(HelpersTest, LaunchVelocityLandsOnTheTargetAfterTheFlightTime) {
         Vector3 landed = c.start + v * c.time + c.gravity * (c.time * c.time / 2);
         EXPECT_NEAR(glm::length(landed - c.end), 0.0f, 1e-4) << c.time;
     }
+    Physics::setGravity({0, -5, 0});
+    Vector3 v = GameUtils::GetLaunchVelocity(2.0f, {0, 0, 0}, {4, 0, 0});
+    EXPECT_NEAR(v.x, 2.0f, 1e-5);
+    EXPECT_NEAR(v.y, 5.0f, 1e-5);
 }
 
 }  // namespace

@@ -28,8 +28,10 @@ public:
     static bool IsPointerOverUIObject(const engine::Vector2& position);
 
     // The start velocity that carries a body from `start` to `end` in flightTime seconds
-    // under `gravity`: the part across gravity covers the distance evenly, the part along it
-    // also makes up the fall of flightTime^2 x g / 2.
+    // under the physics gravity (or the given one): the part across gravity covers the
+    // distance evenly, the part along it also makes up the fall of flightTime^2 x g / 2.
+    static engine::Vector3 GetLaunchVelocity(float flightTime, const engine::Vector3& start,
+                                             const engine::Vector3& end);
     static engine::Vector3 GetLaunchVelocity(float flightTime, const engine::Vector3& start,
                                              const engine::Vector3& end, const engine::Vector3& gravity);
 
