@@ -31,7 +31,8 @@ const bool kResetRegistered = [] {
 }  // namespace
 
 void Unit::Awake() {
-    if (!Stats) throw std::runtime_error("Unit " + name() + " has no Stats (set \"Stats\": \"@UnitStats/<id>\")");
+    if (!Stats)
+        throw std::runtime_error("Unit " + name() + " has no Stats (set \"Stats\": \"@UnitStats/<id>\")");
     mTransform = transform();
     agent = engine::Ref<engine::NavMeshAgent>(GetComponent<engine::NavMeshAgent>());
     rb = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
@@ -55,7 +56,9 @@ void Unit::Awake() {
     originScale = mTransform->localScale().x;
 }
 
-engine::NavMeshAgent* Unit::Agent() const { return agent.get(); }
+engine::NavMeshAgent* Unit::Agent() const {
+    return agent.get();
+}
 
 engine::Vector3 Unit::CenterPositon() const {
     const engine::Transform* t = transform();
@@ -73,7 +76,9 @@ void Unit::OnCollect(Hole* /*hole*/) {
     if (Stats->IsGemBoy) Profile::Instance().CollectedGemBoyIds().push_back(levelInstanceID);
 }
 
-void Unit::StopDeactiveRoutine() { StopCoroutine(deactiveRoutine); }
+void Unit::StopDeactiveRoutine() {
+    StopCoroutine(deactiveRoutine);
+}
 
 engine::Routine Unit::DeactiveAfter(float seconds) {
     co_await engine::Wait(seconds);

@@ -50,14 +50,14 @@ public:
 
     // ---- run-time state
     int health = 0;
-    int Damage = 0;                  // one hit; attack handlers read it
+    int Damage = 0;  // one hit; attack handlers read it
     float AttackAnimationSpeed = 1;
-    float sqrAttackRange = 0;        // Stats.AttackRange squared
+    float sqrAttackRange = 0;  // Stats.AttackRange squared
     bool isDead = false;
     bool IsCollected = false;
-    float originScale = 1;           // local x scale when created
+    float originScale = 1;  // local x scale when created
     Mode currentMode = Mode::Hole;
-    int levelInstanceID = 0;         // the layout's id of this placement
+    int levelInstanceID = 0;  // the layout's id of this placement
     engine::Coroutine deactiveRoutine;
 
     // ---- queries

@@ -12,27 +12,27 @@
 class UnitStats : public engine::ScriptableObject {
     ENGINE_ASSET(UnitStats)
 public:
-    std::string UnitID;                  // one of UnitIds::Names, unique among all stats
+    std::string UnitID;  // one of UnitIds::Names, unique among all stats
     ::UnitType unitType = ::UnitType::Melee;
-    int Damage = 1;                      // 0..9999, one hit
-    int Health = 1;                      // 1..50000
-    int AttackRange = 1;                 // 0..20 world units: stopping distance and attack reach
-    float AttackAnimationSpeed = 1;      // 0..5
-    float BetweenAttackDuration = 0;     // kept with the asset; nothing reads it
-    float MoveSpeed = 1;                 // 0..20, agent speed
-    float Xp = 1;                        // XP the hole gains by swallowing the unit
-    int SortingIndex = 0;                // order key of swallowed items
-    int KillCoin = 10;                   // coins for killing an enemy of this kind
-    float inBattleScale = 1;             // 0..1, factor on the creation scale in battle
+    int Damage = 1;                   // 0..9999, one hit
+    int Health = 1;                   // 1..50000
+    int AttackRange = 1;              // 0..20 world units: stopping distance and attack reach
+    float AttackAnimationSpeed = 1;   // 0..5
+    float BetweenAttackDuration = 0;  // kept with the asset; nothing reads it
+    float MoveSpeed = 1;              // 0..20, agent speed
+    float Xp = 1;                     // XP the hole gains by swallowing the unit
+    int SortingIndex = 0;             // order key of swallowed items
+    int KillCoin = 10;                // coins for killing an enemy of this kind
+    float inBattleScale = 1;          // 0..1, factor on the creation scale in battle
     ::CollectVibrateLevel VibrateLevel = ::CollectVibrateLevel::One;
-    float RagdollPercent = 1;            // 0..1, factor on the death push
-    float ShadowScale = 1;               // 0..8
-    bool IsGemBoy = false;               // swallowed for gems, never fights
-    int BonusGem = 0;                    // gems a gem boy gives
+    float RagdollPercent = 1;  // 0..1, factor on the death push
+    float ShadowScale = 1;     // 0..8
+    bool IsGemBoy = false;     // swallowed for gems, never fights
+    int BonusGem = 0;          // gems a gem boy gives
     bool UsingRagdoll = true;
-    float Power = 1;                     // contribution to the level's power
-    float FixScale = 1;                  // factor on the layout scale on the hole map
-    bool IsSuper = false;                // elite: front row, highest avoidance priority
+    float Power = 1;       // contribution to the level's power
+    float FixScale = 1;    // factor on the layout scale on the hole map
+    bool IsSuper = false;  // elite: front row, highest avoidance priority
 
     // The editor's choice list for UnitID.
     static const std::array<const char*, 59>& ArmyNames() { return UnitIds::Names; }

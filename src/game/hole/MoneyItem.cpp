@@ -9,13 +9,21 @@
 ENGINE_REGISTER_TYPE(MoneyItem)
 
 const MoneyItemData& MoneyItem::Data() const {
-    if (!data) throw std::runtime_error("MoneyItem " + name() + " has no data (set \"data\": \"@MoneyItemData/<id>\")");
+    if (!data)
+        throw std::runtime_error("MoneyItem " + name() +
+                                 " has no data (set \"data\": \"@MoneyItemData/<id>\")");
     return *data;
 }
 
-float MoneyItem::CollectXp() const { return Data().Xp; }
-::CollectVibrateLevel MoneyItem::VibrateLevel() const { return Data().VibrateLevel; }
-int MoneyItem::MoneyAmount() const { return Data().moneyValue; }
+float MoneyItem::CollectXp() const {
+    return Data().Xp;
+}
+::CollectVibrateLevel MoneyItem::VibrateLevel() const {
+    return Data().VibrateLevel;
+}
+int MoneyItem::MoneyAmount() const {
+    return Data().moneyValue;
+}
 
 void MoneyItem::Awake() {
     mCollider = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());

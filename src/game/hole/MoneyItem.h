@@ -17,7 +17,7 @@ class MoneyItem : public BaseCollectItem {
     ENGINE_COMPONENT(MoneyItem)
 public:
     std::shared_ptr<MoneyItemData> data;
-    std::string ID;  // the kind id layouts and MoneyItemFactory use
+    std::string ID;                           // the kind id layouts and MoneyItemFactory use
     engine::Ref<engine::Collider> mCollider;  // found on the object when created
     bool IsCollected = false;
 

@@ -4,4 +4,6 @@
 
 ENGINE_REGISTER_TYPE(Arena)
 
-const std::vector<std::string>& Arena::GetArenaIds() { return DataManager::Instance()->ArenaIds; }
+const std::vector<std::string>& Arena::GetArenaIds() {
+    return DataManager::Instance()->ArenaIds;
+}

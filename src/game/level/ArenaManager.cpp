@@ -10,12 +10,15 @@
 
 ENGINE_REGISTER_TYPE(ArenaManager)
 
-void ArenaManager::Awake() { surface = engine::Ref<engine::NavMeshSurface>(GetComponent<engine::NavMeshSurface>()); }
+void ArenaManager::Awake() {
+    surface = engine::Ref<engine::NavMeshSurface>(GetComponent<engine::NavMeshSurface>());
+}
 
 engine::GameObject* ArenaManager::LoadArena(const std::string& ArenaID) {
     engine::Debug::Log("Load Arena: " + ArenaID);
     engine::GameObject* arena = engine::Prefab::Instantiate("Arenas/" + ArenaID, transform());
-    if (!surface) throw std::runtime_error("ArenaManager " + name() + " needs a NavMeshSurface on its object");
+    if (!surface)
+        throw std::runtime_error("ArenaManager " + name() + " needs a NavMeshSurface on its object");
     surface->RemoveData();
     surface->BuildNavMesh();
     return arena;

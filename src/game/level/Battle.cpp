@@ -6,4 +6,6 @@
 
 ENGINE_REGISTER_TYPE(Battle)
 
-const std::vector<std::string>& Battle::GetArenaIds() { return DataManager::Instance()->ArenaIds; }
+const std::vector<std::string>& Battle::GetArenaIds() {
+    return DataManager::Instance()->ArenaIds;
+}

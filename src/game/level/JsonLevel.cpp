@@ -51,9 +51,13 @@ JsonLevel JsonLevel::Parse(const std::string& text, const std::string& source) {
                                    "expected a hole map 0..3 (Map01..Map04), got " + std::to_string(map));
     return level;
 }
-std::string JsonLevel::ToJson() const { return engine::WriteValue(*this).dump(); }
+std::string JsonLevel::ToJson() const {
+    return engine::WriteValue(*this).dump();
+}
 
 JsonBattle JsonBattle::Parse(const std::string& text, const std::string& source) {
     return ParseLayout<JsonBattle>(text, source);
 }
-std::string JsonBattle::ToJson() const { return engine::WriteValue(*this).dump(); }
+std::string JsonBattle::ToJson() const {
+    return engine::WriteValue(*this).dump();
+}

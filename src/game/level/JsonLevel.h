@@ -21,10 +21,10 @@ class MoneyItem;
 
 // One placed object.
 struct JsonUnit {
-    std::string unitID;  // a unit kind (UnitIds::Names) or a money-item ID
+    std::string unitID;                                 // a unit kind (UnitIds::Names) or a money-item ID
     float positionX = 0, positionY = 0, positionZ = 0;  // relative to the layout's root
-    float scale = 1;     // uniform
-    int instanceID = 0;  // unique within the level; remembers taken gem boys
+    float scale = 1;                                    // uniform
+    int instanceID = 0;                                 // unique within the level; remembers taken gem boys
 
     engine::Vector3 GetPosition() const { return {positionX, positionY, positionZ}; }
 

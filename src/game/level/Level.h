@@ -14,7 +14,7 @@ class Level : public engine::Component {
     ENGINE_COMPONENT(Level)
 public:
     ::HoleMapType HoleMapType = ::HoleMapType::Map01;
-    std::vector<engine::Ref<Unit>> Armies;          // layout order, minus gem boys already taken
+    std::vector<engine::Ref<Unit>> Armies;           // layout order, minus gem boys already taken
     std::vector<engine::Ref<MoneyItem>> MoneyItems;  // layout order
     bool HasGemBoy = false;
     int TotalPower = 0;  // money items' power, plus the enemies' for a level with a battle

@@ -38,8 +38,8 @@ void Place(engine::Transform* t, const JsonUnit& entry, float scale) {
 
 }  // namespace
 
-LevelLoader::LevelLoader(UnitFactory& unitFactory, MoneyItemFactory& moneyItemFactory, HoleMapManager& holeMapManager,
-                         ArenaManager& arenaManager)
+LevelLoader::LevelLoader(UnitFactory& unitFactory, MoneyItemFactory& moneyItemFactory,
+                         HoleMapManager& holeMapManager, ArenaManager& arenaManager)
     : unitFactory(&unitFactory),
       moneyItemFactory(&moneyItemFactory),
       holeMapManager(&holeMapManager),

@@ -18,7 +18,8 @@ void MoneyItemFactory::Init() {
         for (const engine::PrefabRef& t : templates) {
             engine::GameObject* copy = t.Instantiate(holder->transform());
             MoneyItem* item = copy->GetComponent<MoneyItem>();
-            if (!item) throw std::runtime_error(t.path() + ": a money-item template needs a MoneyItem on its root");
+            if (!item)
+                throw std::runtime_error(t.path() + ": a money-item template needs a MoneyItem on its root");
             const std::string id = item->ID;
             world.DestroyImmediate(copy);
             if (moneyObjectDic.count(id))

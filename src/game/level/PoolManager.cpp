@@ -28,7 +28,8 @@ void PoolManager::Awake() {
             pools.emplace_back(p);
             p->Init();
             if (allPools.count(p->ID))
-                throw std::invalid_argument("An item with the same key has already been added. Key: " + p->ID);
+                throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                            p->ID);
             allPools.emplace(p->ID, engine::Ref<Pool>(p));
         }
         engine::DontDestroyOnLoad(gameObject());
@@ -56,7 +57,9 @@ void PoolManager::DeadEffect(Unit* unit) {
     fx->transform()->SetParent(unit->transform());
 }
 
-engine::Transform* PoolManager::GetShadow() { return GetPool("Shadow").GetPooledObject()->transform(); }
+engine::Transform* PoolManager::GetShadow() {
+    return GetPool("Shadow").GetPooledObject()->transform();
+}
 
 void PoolManager::HitEffect(const engine::Vector3& position) {
     GetPool("Hit").GetPooledObject()->transform()->setPosition(position);

@@ -22,7 +22,9 @@ Unit* Build(const std::string& path, const std::string& shownId) {
 }
 }  // namespace
 
-Unit* UnitFactory::CreateArmy(const std::string& unitID) { return Build("Armies/" + unitID, unitID); }
+Unit* UnitFactory::CreateArmy(const std::string& unitID) {
+    return Build("Armies/" + unitID, unitID);
+}
 
 Unit* UnitFactory::CreateEnemy(const std::string& unitID) {
     return Build("Enemies/" + unitID + "Enemy", unitID + "Enemy");
