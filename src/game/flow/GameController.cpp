@@ -1,0 +1,157 @@
+#include "game/flow/GameController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Joystick.h"
+#include "game/data/DataManager.h"
+#include "game/data/Profile.h"
+#include "game/level/ArenaManager.h"
+#include "game/level/Battle.h"
+#include "game/level/CacheManager.h"
+#include "game/level/HoleMapManager.h"
+#include "game/level/Level.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/MoneyItemFactory.h"
+#include "game/level/UnitFactory.h"
+
+int GameController::LevelRewardBonus = 0;
+GameSignal GameController::OnNextLevel;
+bool GameController::EditorMode = false;
+
+namespace {
+engine::Ref<GameController>& InstanceRef() {
+    static engine::Ref<GameController> ref = [] {
+        engine::StaticResets::Register([] {
+            InstanceRef().reset();
+            GameController::LevelRewardBonus = 0;
+            GameController::OnNextLevel.Clear();
+            GameController::EditorMode = false;
+        });
+        return engine::Ref<GameController>();
+    }();
+    return ref;
+}
+
+// The scene reloads through the loading screen once it exists; until then directly.
+void ReloadGameplay() { engine::SceneManager::LoadScene("Gameplay"); }
+}  // namespace
+
+GameController::GameController() = default;
+GameController::~GameController() = default;
+
+GameController* GameController::Instance() { return InstanceRef().get(); }
+
+void GameController::SetLevel(::Level* l) { level_ = l; }
+::Level* GameController::Level() const { return level_.get(); }
+
+void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
+    t.Field("ArenaManager", &GameController::ArenaManager)
+        .Field("HoleMapManager", &GameController::HoleMapManager)
+        .Field("UnitFactory", &GameController::UnitFactory)
+        .Field("MoneyItemFactory", &GameController::MoneyItemFactory)
+        .Field("CacheManager", &GameController::CacheManager)
+        .Field("Joystick", &GameController::Joystick)
+        .Field("HoleGroundCollider", &GameController::HoleGroundCollider)
+        .Field("isTest", &GameController::isTest)
+        .Field("testLevel", &GameController::testLevel)
+        .Field("testBattle", &GameController::testBattle);
+}
+
+LevelLoader& GameController::Loader() {
+    if (!loader_) {
+        if (!UnitFactory || !MoneyItemFactory || !HoleMapManager || !ArenaManager)
+            throw std::logic_error("GameController on '" + name() +
+                                   "' needs UnitFactory, MoneyItemFactory, HoleMapManager and ArenaManager set in the scene");
+        loader_ = std::make_unique<LevelLoader>(*UnitFactory.get(), *MoneyItemFactory.get(), *HoleMapManager.get(),
+                                                *ArenaManager.get());
+    }
+    return *loader_;
+}
+
+void GameController::Awake() {
+    if (MoneyItemFactory) MoneyItemFactory->Init();
+    LoadStates();
+    InstanceRef() = this;
+    ChangeState(GameState::Prepare);
+    engine::Tweens::SetCapacity(1000, 312);
+    engine::Application::targetFrameRate = 60;
+    engine::Screen::sleepTimeout = 0;  // never dim while playing
+    if (!EditorMode) isTest = false;
+}
+
+void GameController::Start() { LevelRewardBonus = 0; }
+
+void GameController::Update() {
+    UpdateState();
+    if (engine::Input::GetKeyDown(engine::KeyCode::P)) ChangeState(GameState::BetwenningHoleAndBattle);
+}
+
+void GameController::OnDestroy() {
+    if (InstanceRef().get() == this) InstanceRef().reset();
+}
+
+void GameController::PrepareGame() {
+    SetLevel(LoadLevel(Profile::Instance().Level()));
+    if (CacheManager) CacheManager->PreWarmAll();
+}
+
+::Level* GameController::LoadLevel(int level) {
+    DataManager& data = *DataManager::Instance();
+    std::string levelName = isTest ? testLevel : data.GetLevelNameForLevel(level);
+    std::string battleLayout = isTest ? testBattle : data.GetBattleNameFromLevel(Profile::Instance().Level());
+    ::Level* l = Loader().LoadLevel(levelName, battleLayout);
+    battleName = Loader().battleName;
+    battleJson = Loader().battleJson;
+    return l;
+}
+
+void GameController::LoadBattleJson(std::string& outBattleName, JsonBattle& outBattleJson) {
+    std::string name = isTest ? testBattle : DataManager::Instance()->GetBattleNameFromLevel(Profile::Instance().Level());
+    Loader().LoadBattleJson(name);
+    outBattleName = Loader().battleName;
+    outBattleJson = Loader().battleJson;
+}
+
+::Battle* GameController::LoadBattle() {
+    Loader().battleName = battleName;
+    Loader().battleJson = battleJson;
+    return Loader().LoadBattle();
+}
+
+void GameController::PauseGame(bool isPaused) { engine::Time::setTimeScale(isPaused ? 0.0f : 1.0f); }
+
+bool GameController::IsDefeatBossBefore(int level) {
+    return (level - 1) % 6 == 0 && Profile::Instance().Level() > 1;
+}
+
+void GameController::NextLevel() {
+    OnNextLevel.Invoke();
+    auto& p = Profile::Instance();
+    p.SetNumberLevelLost(0);
+    p.SetLoadedNewLevelStage(false);
+    p.SetLeaderPowerNumber(0);
+    p.SetLevel(p.Level() + 1);
+    ResetUpgradeData();
+    ReloadGameplay();
+}
+
+void GameController::RetryLevel() { ReloadGameplay(); }
+
+void GameController::ResetUpgradeData() {
+    auto& p = Profile::Instance();
+    p.SetSizeLevel(1);
+    p.SetTimeLevel(1);
+    p.SetXpLevel(1);
+}
+
+void GameController::CollectCoinInLevelBonus(int coinAmount) {
+    LevelRewardBonus += coinAmount;
+    bonusCoinText_ = std::to_string(LevelRewardBonus);
+}
+
+ENGINE_REGISTER_TYPE(GameController)

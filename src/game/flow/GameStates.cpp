@@ -1,0 +1,84 @@
+#include "game/flow/GameStates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UITweens.h"
+#include "framework/Helpers/GameUtils.h"
+#include "game/data/Profile.h"
+
+GameSignal GamePrepare::OnFadeCompleted;
+
+namespace {
+const bool registeredResets = [] {
+    engine::StaticResets::Register([] { GamePrepare::OnFadeCompleted.Clear(); });
+    return true;
+}();
+}  // namespace
+
+// ---------------------------------------------------------------------------- Prepare
+void GamePrepare::Reflect(engine::TypeBuilder<GamePrepare>& t) {
+    t.Field("fadingSceneImage", &GamePrepare::fadingSceneImage)
+        .Field("delayDuration", &GamePrepare::delayDuration)
+        .Field("fadeDuration", &GamePrepare::fadeDuration);
+}
+
+void GamePrepare::OnEnter() {
+    if (engine::Image* cover = fadingSceneImage.get()) {
+        cover->transform()->SetAsLastSibling();
+        cover->gameObject()->SetActive(true);
+        engine::Color c = cover->color;
+        c.a = 1;
+        cover->color = c;
+    }
+    Owner->PrepareGame();
+    StartCoroutine(Fade());
+}
+
+engine::Routine GamePrepare::Fade() {
+    co_await engine::Wait(delayDuration);
+    if (engine::Image* cover = fadingSceneImage.get()) {
+        co_await engine::DOFade(cover, 0, fadeDuration);
+        if (fadingSceneImage) fadingSceneImage->gameObject()->SetActive(false);
+    } else {
+        co_await engine::Wait(fadeDuration);
+    }
+    OnFadeCompleted.Invoke();
+    if (Owner) Owner->ChangeState(GameState::Menu);
+}
+
+// ---------------------------------------------------------------------------- Menu
+void GameMenu::Reflect(engine::TypeBuilder<GameMenu>& t) { t.Field("swipeTutorial", &GameMenu::swipeTutorial); }
+
+void GameMenu::OnEnter() {
+    if (swipeTutorial) swipeTutorial->SetActive(Profile::Instance().Level() == 1);
+    if (Owner->Joystick) Owner->Joystick->Hide();
+}
+
+void GameMenu::OnUpdate() {
+    bool isClicked = false, touchedUI = false;
+    GameUtils::CheckTouchOnUI(isClicked, touchedUI);
+    if (!isClicked || touchedUI) return;
+    if (Owner->Joystick) Owner->Joystick->Active();
+    Owner->ChangeState(GameState::Hole);
+}
+
+void GameMenu::OnExit() {
+    if (swipeTutorial) swipeTutorial->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------- later phases
+void GameHole::OnEnter() { engine::Debug::Log("Hole round: handed to the hole"); }
+void GameHoleToBattle::OnEnter() { engine::Debug::Log("Between hole and battle: handed to the battle set-up"); }
+void GameBattle::OnEnter() { engine::Debug::Log("Battle: handed to the battle manager"); }
+void GameWin::OnEnter() { engine::Debug::Log("Win: handed to the reward popup"); }
+void GameLose::OnEnter() { engine::Debug::Log("Lose: handed to the reward popup"); }
+
+ENGINE_REGISTER_TYPE(GamePrepare)
+ENGINE_REGISTER_TYPE(GameMenu)
+ENGINE_REGISTER_TYPE(GameHole)
+ENGINE_REGISTER_TYPE(GameHoleToBattle)
+ENGINE_REGISTER_TYPE(GameBattle)
+ENGINE_REGISTER_TYPE(GameWin)
+ENGINE_REGISTER_TYPE(GameLose)
