@@ -74,6 +74,45 @@ TEST_F(DrawListTest, BackToFrontInScreenPixelsWithGroupAlpha) {
     EXPECT_TRUE(Collect().empty());
 }
 
+TEST_F(DrawListTest, WorldSpaceCanvasesAreProjectedAndBelowScreenSpaceOnes) {
+    // A health bar in the world: 1 unit = 10 px after this camera stand-in, shifted by (100, 50).
+    SetUIWorldToScreen(*world, [](const Vector3& w, Vector2& s) {
+        s = Vector2(100 + w.x * 10, 50 + w.y * 10);
+        return w.z < 5;  // "behind the camera" beyond z = 5
+    });
+    GameObject* barRoot = CreateUIObject("HealthBar");
+    Canvas* worldCanvas = barRoot->AddComponent<Canvas>();
+    worldCanvas->renderMode = RenderMode::WorldSpace;
+    worldCanvas->sortingOrder = 100;  // still under the screen-space UI
+    auto* rt = static_cast<RectTransform*>(barRoot->transform());
+    rt->setSizeDelta({2, 0.4f});
+    rt->setPosition({3, 4, 0});
+    GameObject* fillGo = CreateUIObject("Fill", rt);
+    static_cast<RectTransform*>(fillGo->transform())->Stretch();
+    Image* fill = fillGo->AddComponent<Image>();
+    fill->color = Color(0, 1, 0, 1);
+    MakeImage("Hud", nullptr, {-400, -800}, {10, 10})->color = Color(1, 1, 1, 1);
+
+    auto cmds = Collect();
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(ColourOrder(cmds), (std::vector<Color>{Color(0, 1, 0, 1), Color(1, 1, 1, 1)}));
+    Vector2 lo(1e9f), hi(-1e9f);
+    for (auto& v : cmds[0].vertices)
+        if (v.color == Color(0, 1, 0, 1)) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+    EXPECT_NEAR(lo.x, 120, 1e-3);
+    EXPECT_NEAR(hi.x, 140, 1e-3);
+    EXPECT_NEAR(lo.y, 88, 1e-3);
+    EXPECT_NEAR(hi.y, 92, 1e-3);
+    // Ray-casts see it where it is drawn.
+    EXPECT_EQ(TopNames({130, 90}), (Names{"Fill"}));
+    EXPECT_TRUE(TopNames({150, 90}).empty());
+    rt->setPosition({3, 4, 9});  // behind the camera: neither hit nor drawn in place
+    EXPECT_TRUE(TopNames({130, 90}).empty());
+}
+
 TEST_F(DrawListTest, TextRunsAndInlineIconsAreLaidOutInPlace) {
     // "+5" then a coin icon one font size wide, then " gold": centred in a 600 x 100 box.
     Text* t = MakeText("+5<sprite name=coin> gold", {600, 100}, TextAnchor::MiddleCenter);

@@ -55,6 +55,7 @@ public:
 private:
     friend class CanvasSystem;
     float scale_ = 1;
+    bool driven_ = false;  // placed on the screen by the canvas system
 };
 
 // How a root canvas maps the reference resolution to the screen.

@@ -39,9 +39,18 @@ bool CanvasSystem::hasWorldSpaceCanvas() const {
 void CanvasSystem::SyncScreen() {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     for (Canvas* c : canvases_) {
-        if (c->renderMode == RenderMode::WorldSpace || !c->isRootCanvas()) continue;
         RectTransform* rt = c->rectTransform();
         if (!rt) continue;
+        if (c->renderMode == RenderMode::WorldSpace || !c->isRootCanvas()) {
+            // Placed on the screen before it became a world-space (or nested) canvas: its
+            // transform is its own again, at unit scale.
+            if (c->driven_) {
+                c->driven_ = false;
+                rt->setLocalScale({1, 1, 1});
+            }
+            continue;
+        }
+        c->driven_ = true;
         float scale;
         Vector2 size, offset;
         CanvasScaler* scaler = c->GetComponent<CanvasScaler>();
