@@ -6,7 +6,7 @@
 // 0..1 with every tint and canvas-group alpha already applied: blend with
 // src_alpha / one_minus_src_alpha and draw in list order, without depth test or culling.
 //
-//   Triangles  `vertices` holds whole triangles, three vertices each, winding unspecified.
+//   Triangles  `vertices` holds whole triangles, three vertices each, of either winding.
 //              Sprites, 9-slices, fills and a text's inline icons all arrive this way, already
 //              tessellated. Consecutive triangle batches are merged, so a command is one draw.
 //   Text       one run of plain text (no markup) on one line: draw `text` at `pixelSize`
