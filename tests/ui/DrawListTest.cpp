@@ -11,7 +11,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         // Every character half an em wide: layouts are easy to predict.
-        SetTextMeasurer([](const std::string& s, float px) { return static_cast<float>(s.size()) * px * 0.5f; });
+        SetTextMeasurer(
+            [](const std::string& s, float px) { return static_cast<float>(s.size()) * px * 0.5f; });
     }
     void TearDown() override {
         SetTextMeasurer(nullptr);

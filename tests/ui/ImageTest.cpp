@@ -27,7 +27,8 @@ protected:
         float a = 0;
         for (size_t i = 0; i + 2 < v.size(); i += 3) {
             float t = std::fabs((v[i + 1].p.x - v[i].p.x) * (v[i + 2].p.y - v[i].p.y) -
-                                (v[i + 1].p.y - v[i].p.y) * (v[i + 2].p.x - v[i].p.x)) * 0.5f;
+                                (v[i + 1].p.y - v[i].p.y) * (v[i + 2].p.x - v[i].p.x)) *
+                      0.5f;
             c += (v[i].p + v[i + 1].p + v[i + 2].p) / 3.0f * t;
             a += t;
         }
@@ -49,13 +50,13 @@ TEST_F(ImageTest, FilledImagesCoverTheirFillAmount) {
     using M = Image::FillMethod;
     const Case cases[] = {
         {M::Radial360, 0, true, 0, {0, 0}},
-        {M::Radial360, 0, true, 0.5f, {-1, 0}},   // from the bottom clockwise: the left half
-        {M::Radial360, 2, true, 0.25f, {1, 1}},   // from the top clockwise: top-right quarter
-        {M::Radial360, 2, false, 0.25f, {-1, 1}}, // counter-clockwise: top-left quarter
+        {M::Radial360, 0, true, 0.5f, {-1, 0}},    // from the bottom clockwise: the left half
+        {M::Radial360, 2, true, 0.25f, {1, 1}},    // from the top clockwise: top-right quarter
+        {M::Radial360, 2, false, 0.25f, {-1, 1}},  // counter-clockwise: top-left quarter
         {M::Radial360, 1, true, 0.75f, {-1, -1}},  // all but the top-right quarter
         {M::Radial360, 3, true, 1, {0, 0}},
         {M::Radial180, 0, true, 0.5f, {-1, 0}},  // about the bottom edge: the left half
-        {M::Radial90, 0, true, 0.5f, {-1, 1}},  // about the bottom-left corner, from the left edge
+        {M::Radial90, 0, true, 0.5f, {-1, 1}},   // about the bottom-left corner, from the left edge
         {M::Horizontal, 0, true, 0.3f, {-1, 0}},
         {M::Horizontal, 1, true, 0.3f, {1, 0}},
         {M::Vertical, 1, true, 0.6f, {0, 1}},
@@ -67,7 +68,8 @@ TEST_F(ImageTest, FilledImagesCoverTheirFillAmount) {
         img->fillClockwise = c.clockwise;
         img->fillAmount = c.amount;
         auto tris = Geometry(img);
-        std::string what = EnumName(c.method) + " origin " + std::to_string(c.origin) + " amount " + std::to_string(c.amount);
+        std::string what = EnumName(c.method) + " origin " + std::to_string(c.origin) + " amount " +
+                           std::to_string(c.amount);
         if (c.amount <= 0) {
             EXPECT_TRUE(tris.empty()) << what;
             continue;
@@ -114,7 +116,8 @@ TEST_F(ImageTest, SlicedImagesKeepTheirCorners) {
 
 TEST_F(ImageTest, AspectNativeSizeAndColour) {
     Sprite::Register(Sprite::FromJson(
-        Json::parse(R"({"size": [128, 96], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1]}]})"), "wide", "<test>"));
+        Json::parse(R"({"size": [128, 96], "shapes": [{"type": "rect", "rect": [0, 0, 1, 1]}]})"), "wide",
+        "<test>"));
     Image* img = MakeImage("Badge", nullptr, {0, 0}, {200, 200});
     img->SetSprite("wide");
     img->preserveAspect = true;

@@ -52,7 +52,7 @@ TEST_F(JoystickTest, FloatsToTheTouchAndFollowsTheDrag) {
     const Case cases[] = {
         {{30, 0}, {0.4f, 0}, {60, 0}},
         {{0, -60}, {0, -0.8f}, {0, -120}},
-        {{5, 3}, {0, 0}, {0, 0}},                   // inside the dead zone (0.078 < 0.1)
+        {{5, 3}, {0, 0}, {0, 0}},                  // inside the dead zone (0.078 < 0.1)
         {{300, 300}, {d, d}, {150 * d, 150 * d}},  // clamped to the rim
         {{-75, 0}, {-1, 0}, {-150, 0}},
     };

@@ -14,8 +14,8 @@ protected:
         rt->GetWorldCorners(c);
         return Rect::MinMax(Vector2(c[0]), Vector2(c[2]));
     }
-    RectTransform* Element(Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 pos,
-                           Vector2 size) {
+    RectTransform* Element(Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                           Vector2 pos, Vector2 size) {
         auto* rt = static_cast<RectTransform*>(CreateUIObject("E", parent)->transform());
         rt->setAnchorMin(anchorMin);
         rt->setAnchorMax(anchorMax);
@@ -39,7 +39,8 @@ TEST_F(LayoutTest, AnchorsAndPivotPlaceElementsOnTheLetterboxedReference) {
         float scale;
         Vector2 offset;  // of the 1080 x 1920 reference on the screen
     };
-    const Screen_ screens[] = {{540, 960, 0.5f, {0, 0}}, {1080, 2400, 1.0f, {0, 240}}, {1200, 1920, 1.0f, {60, 0}}};
+    const Screen_ screens[] = {
+        {540, 960, 0.5f, {0, 0}}, {1080, 2400, 1.0f, {0, 240}}, {1200, 1920, 1.0f, {60, 0}}};
     struct Case {
         const char* name;
         Vector2 anchorMin, anchorMax, pivot, pos, size;
@@ -55,24 +56,28 @@ TEST_F(LayoutTest, AnchorsAndPivotPlaceElementsOnTheLetterboxedReference) {
     for (const Screen_& s : screens) {
         Screen::SetSize(s.w, s.h);
         for (const Case& c : cases) {
-            RectTransform* rt = Element(canvas->transform(), c.anchorMin, c.anchorMax, c.pivot, c.pos, c.size);
+            RectTransform* rt =
+                Element(canvas->transform(), c.anchorMin, c.anchorMax, c.pivot, c.pos, c.size);
             Canvas::ForceUpdateCanvases();
             Rect want(s.offset.x + c.canvasRect.x * s.scale, s.offset.y + c.canvasRect.y * s.scale,
                       c.canvasRect.width * s.scale, c.canvasRect.height * s.scale);
-            ExpectRect(ScreenRect(rt), want, std::string(c.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+            ExpectRect(ScreenRect(rt), want,
+                       std::string(c.name) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
             EXPECT_FLOAT_EQ(canvas->scaleFactor(), s.scale);
         }
     }
 }
 
 TEST_F(LayoutTest, ChildrenFollowTheirParentsRect) {
-    RectTransform* panel = Element(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
+    RectTransform* panel =
+        Element(canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
     RectTransform* fill = Element(panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20});
     RectTransform* corner = Element(panel, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
     ExpectRect(fill->rect(), {-190, -90, 380, 180}, "inset fill");
     panel->setSizeDelta({600, 300});
     ExpectRect(fill->rect(), {-290, -140, 580, 280}, "inset fill after the parent grew");
-    ExpectRect(ScreenRect(corner), {270 + 150 - 25, 480 + 75 - 25, 25, 25}, "top-right child after the parent grew");
+    ExpectRect(ScreenRect(corner), {270 + 150 - 25, 480 + 75 - 25, 25, 25},
+               "top-right child after the parent grew");
     panel->setPivot({0, 0});  // the panel's rect moves; its children go with it
     ExpectRect(ScreenRect(corner), {270 + 300 - 25, 480 + 150 - 25, 25, 25}, "after a pivot change");
 }
@@ -143,7 +148,8 @@ TEST_F(LayoutTest, UiBuildsFromContent) {
     EXPECT_EQ(img->sprite->name, "rounded");
     EXPECT_EQ(img->type, Image::Type::Sliced);
     EXPECT_FALSE(coins->gameObject()->GetComponent<Button>()->interactable);
-    ExpectRect(ScreenRect(static_cast<RectTransform*>(coins)), {20, 960 - 20 - 48, 160, 48}, "content layout");
+    ExpectRect(ScreenRect(static_cast<RectTransform*>(coins)), {20, 960 - 20 - 48, 160, 48},
+               "content layout");
     auto* label = coins->Find("Label")->gameObject()->GetComponent<Text>();
     EXPECT_EQ(label->plainText(), "12");
     EXPECT_EQ(label->alignment, TextAnchor::MiddleCenter);

@@ -10,9 +10,9 @@ using namespace engine;
 namespace {
 
 TEST(SpriteTest, EveryShippedSpriteLoadsInsideItsBox) {
-    const std::vector<std::string> required = {"white", "rounded", "circle", "coin",   "gem",   "heart", "star",
-                                               "arrow", "hand",    "lock",   "play",   "gear",  "bolt",  "clock",
-                                               "skull", "sword",   "shield", "magnet", "ad",    "energy"};
+    const std::vector<std::string> required = {
+        "white", "rounded", "circle", "coin",  "gem",   "heart", "star",   "arrow",  "hand", "lock",
+        "play",  "gear",    "bolt",   "clock", "skull", "sword", "shield", "magnet", "ad",   "energy"};
     for (auto& name : required) EXPECT_NE(Sprite::Find(name), nullptr) << name;
     auto files = Resources::List("Sprites");
     EXPECT_GE(files.size(), required.size());
@@ -67,7 +67,8 @@ TEST(SpriteTest, MalformedSpritesSayWhatToFix) {
         {R"({"shapes": [{"type": "polygon", "points": [[0, 0], [1, 1]]}]})", "$.shapes[0]", "no area"},
         {R"({"shapes": [{"type": "rect", "color": "blue"}]})", "$.shapes[0].color", ""},
         {R"({"size": [10, 10], "border": [6, 0, 6, 0], "shapes": []})", "$.border", "fit inside the size"},
-        {R"({"shapes": [{"type": "polyline", "points": [[0, 0], [1, 1]], "width": 0}]})", "$.shapes[0]", "\"width\""},
+        {R"({"shapes": [{"type": "polyline", "points": [[0, 0], [1, 1]], "width": 0}]})", "$.shapes[0]",
+         "\"width\""},
     };
     for (const Case& c : cases) {
         try {

@@ -58,14 +58,16 @@ protected:
         return c;
     }
     // An image centred at `pos` (canvas units from the parent's centre), `size` canvas units.
-    Image* MakeImage(const std::string& name, Transform* parent, Vector2 pos = {0, 0}, Vector2 size = {200, 200}) {
+    Image* MakeImage(const std::string& name, Transform* parent, Vector2 pos = {0, 0},
+                     Vector2 size = {200, 200}) {
         GameObject* go = CreateUIObject(name, parent ? parent : canvas->transform());
         auto* rt = static_cast<RectTransform*>(go->transform());
         rt->setSizeDelta(size);
         rt->setAnchoredPosition(pos);
         return go->AddComponent<Image>();
     }
-    Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos = {0, 0}, Vector2 size = {200, 200}) {
+    Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos = {0, 0},
+                       Vector2 size = {200, 200}) {
         Image* img = MakeImage(name, parent, pos, size);
         auto* b = img->gameObject()->AddComponent<Button>();
         b->onClick.AddListener([this, name] { clicks.push_back(name); });
@@ -79,7 +81,9 @@ protected:
     // Screen pixels of a canvas point given from the canvas centre (default screen: half scale).
     static Vector2 Px(Vector2 canvasFromCentre) { return Vector2(270, 480) + canvasFromCentre * 0.5f; }
 
-    void Touch(TouchPhase phase, Vector2 screen, int finger = 0) { Input::InjectTouch(finger, phase, screen); }
+    void Touch(TouchPhase phase, Vector2 screen, int finger = 0) {
+        Input::InjectTouch(finger, phase, screen);
+    }
     void Tap(Vector2 screen) {
         Touch(TouchPhase::Began, screen);
         Touch(TouchPhase::Ended, screen);

@@ -117,7 +117,9 @@ bool InputSystem::MouseButtonUp(int b) const {
         return touches_.front().phase == TouchPhase::Ended || touches_.front().phase == TouchPhase::Canceled;
     return mouse_[b].up;
 }
-Vector2 InputSystem::MousePosition() const { return mousePos_; }
+Vector2 InputSystem::MousePosition() const {
+    return mousePos_;
+}
 
 int InputSystem::TouchCount() const {
     if (!touches_.empty()) return static_cast<int>(touches_.size());
@@ -126,8 +128,8 @@ int InputSystem::TouchCount() const {
 
 Touch InputSystem::GetTouch(int index) const {
     if (index < 0 || index >= TouchCount())
-        throw std::out_of_range("Input.GetTouch: index " + std::to_string(index) + " is out of range (touchCount " +
-                                std::to_string(TouchCount()) + ")");
+        throw std::out_of_range("Input.GetTouch: index " + std::to_string(index) +
+                                " is out of range (touchCount " + std::to_string(TouchCount()) + ")");
     Touch out;
     if (!touches_.empty()) {
         const TouchState& t = touches_[index];
@@ -143,7 +145,7 @@ Touch InputSystem::GetTouch(int index) const {
         out.phase = TouchPhase::Began;
     } else {
         out.deltaPosition = mousePos_ - mousePrev_;
-        out.phase = mouse_[0].up ? TouchPhase::Ended
+        out.phase = mouse_[0].up              ? TouchPhase::Ended
                     : mousePos_ != mousePrev_ ? TouchPhase::Moved
                                               : TouchPhase::Stationary;
     }
@@ -173,26 +175,62 @@ void InputSystem::Reset() {
 
 // ============================================================================ Input facade
 namespace {
-InputSystem& Sys() { return World::Get().System<InputSystem>(); }
+InputSystem& Sys() {
+    return World::Get().System<InputSystem>();
+}
 }  // namespace
 
-bool Input::GetKey(KeyCode k) { return Sys().Key(k); }
-bool Input::GetKeyDown(KeyCode k) { return Sys().KeyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return Sys().KeyUp(k); }
-bool Input::anyKeyDown() { return Sys().AnyKeyDown(); }
-bool Input::GetMouseButton(int button) { return Sys().MouseButton(button); }
-bool Input::GetMouseButtonDown(int button) { return Sys().MouseButtonDown(button); }
-bool Input::GetMouseButtonUp(int button) { return Sys().MouseButtonUp(button); }
-Vector2 Input::mousePosition() { return Sys().MousePosition(); }
-int Input::touchCount() { return Sys().TouchCount(); }
-Touch Input::GetTouch(int index) { return Sys().GetTouch(index); }
-bool Input::touchSupported() { return Sys().touchSupported; }
-void Input::SetTouchSupported(bool supported) { Sys().touchSupported = supported; }
+bool Input::GetKey(KeyCode k) {
+    return Sys().Key(k);
+}
+bool Input::GetKeyDown(KeyCode k) {
+    return Sys().KeyDown(k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return Sys().KeyUp(k);
+}
+bool Input::anyKeyDown() {
+    return Sys().AnyKeyDown();
+}
+bool Input::GetMouseButton(int button) {
+    return Sys().MouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return Sys().MouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return Sys().MouseButtonUp(button);
+}
+Vector2 Input::mousePosition() {
+    return Sys().MousePosition();
+}
+int Input::touchCount() {
+    return Sys().TouchCount();
+}
+Touch Input::GetTouch(int index) {
+    return Sys().GetTouch(index);
+}
+bool Input::touchSupported() {
+    return Sys().touchSupported;
+}
+void Input::SetTouchSupported(bool supported) {
+    Sys().touchSupported = supported;
+}
 
-void Input::InjectKey(KeyCode k, bool down) { Sys().QueueKey(k, down); }
-void Input::InjectMouseButton(int button, bool down) { Sys().QueueMouseButton(button, down); }
-void Input::InjectMousePosition(Vector2 screenPos) { Sys().QueueMousePosition(screenPos); }
-void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPos) { Sys().QueueTouch(fingerId, phase, screenPos); }
-void Input::ResetState() { Sys().Reset(); }
+void Input::InjectKey(KeyCode k, bool down) {
+    Sys().QueueKey(k, down);
+}
+void Input::InjectMouseButton(int button, bool down) {
+    Sys().QueueMouseButton(button, down);
+}
+void Input::InjectMousePosition(Vector2 screenPos) {
+    Sys().QueueMousePosition(screenPos);
+}
+void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPos) {
+    Sys().QueueTouch(fingerId, phase, screenPos);
+}
+void Input::ResetState() {
+    Sys().Reset();
+}
 
 }  // namespace engine

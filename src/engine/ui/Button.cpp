@@ -41,9 +41,13 @@ void Selectable::OnDisable() {
         g->CrossFadeColor(Color::White(), 0, true, true);
 }
 
-bool Selectable::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
-void Selectable::LateUpdate() { Refresh(false); }
+void Selectable::LateUpdate() {
+    Refresh(false);
+}
 
 void Selectable::Refresh(bool instant) {
     SelectionState s = !IsInteractable() ? SelectionState::Disabled
@@ -86,7 +90,9 @@ void Button::Reflect(TypeBuilder<Button>& t) {
     t.Inherit<Selectable>().Field("onClick", &Button::onClick).Method("Press", &Button::Press);
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;

@@ -26,7 +26,8 @@ int SortingLayerValue(const std::string& name) {
         return std::set<std::string>();
     }();
     if (warned.insert(name).second)
-        Debug::LogWarning("Unknown sorting layer \"" + name + "\"; it sorts as \"Default\" (known: Default, Top)");
+        Debug::LogWarning("Unknown sorting layer \"" + name +
+                          "\"; it sorts as \"Default\" (known: Default, Top)");
     return 0;
 }
 
@@ -41,8 +42,9 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
 
 void Canvas::Awake() {
     if (!dynamic_cast<RectTransform*>(transform()))
-        Debug::LogError("Canvas on '" + name() +
-                        "' needs a RectTransform: create its object with engine::CreateUIObject or a UI layout");
+        Debug::LogError(
+            "Canvas on '" + name() +
+            "' needs a RectTransform: create its object with engine::CreateUIObject or a UI layout");
 }
 
 void Canvas::OnEnable() {
@@ -50,7 +52,9 @@ void Canvas::OnEnable() {
     // Any UI brings pointer handling with it.
     world()->System<EventSystem>();
 }
-void Canvas::OnDisable() { world()->System<CanvasSystem>().Unregister(this); }
+void Canvas::OnDisable() {
+    world()->System<CanvasSystem>().Unregister(this);
+}
 void Canvas::OnTransformParentChanged() {
     if (isActiveAndEnabled()) world()->System<CanvasSystem>().SyncScreen();
 }
@@ -86,9 +90,13 @@ float Canvas::scaleFactor() const {
     return root->scale_;
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-void Canvas::ForceUpdateCanvases() { World::Get().System<CanvasSystem>().SyncScreen(); }
+void Canvas::ForceUpdateCanvases() {
+    World::Get().System<CanvasSystem>().SyncScreen();
+}
 
 // ============================================================================ CanvasScaler
 void CanvasScaler::Reflect(TypeBuilder<CanvasScaler>& t) {

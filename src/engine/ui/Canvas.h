@@ -73,8 +73,8 @@ public:
     // Scale (screen px per canvas unit), canvas size in canvas units and the screen offset of
     // its bottom-left corner, for a screen of w x h pixels.
     void Compute(float w, float h, float& scale, Vector2& canvasSize, Vector2& offset) const;
-    static void ComputeFor(Vector2 reference, ScreenMatchMode mode, float match, float w, float h, float& scale,
-                           Vector2& canvasSize, Vector2& offset);
+    static void ComputeFor(Vector2 reference, ScreenMatchMode mode, float match, float w, float h,
+                           float& scale, Vector2& canvasSize, Vector2& offset);
 
     static void Reflect(TypeBuilder<CanvasScaler>& t);
 };

@@ -14,7 +14,9 @@ void CanvasSystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
     SyncScreen();
 }
-void CanvasSystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void CanvasSystem::Unregister(Canvas* c) {
+    std::erase(canvases_, c);
+}
 
 void CanvasSystem::Register(Graphic* g) {
     if (g->systemIndex_ >= 0) return;
@@ -70,7 +72,9 @@ void CanvasSystem::SyncScreen() {
 }
 
 namespace {
-bool IsWorldSpace(const Canvas* c) { return c->rootCanvas()->renderMode == RenderMode::WorldSpace; }
+bool IsWorldSpace(const Canvas* c) {
+    return c->rootCanvas()->renderMode == RenderMode::WorldSpace;
+}
 }  // namespace
 
 void CanvasSystem::SortingCanvases(std::vector<const Canvas*>& out) const {
@@ -80,7 +84,8 @@ void CanvasSystem::SortingCanvases(std::vector<const Canvas*>& out) const {
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         bool wa = IsWorldSpace(a), wb = IsWorldSpace(b);
         if (wa != wb) return wa;  // world-space UI under the screen-space UI
-        if (a->sortingLayerValue() != b->sortingLayerValue()) return a->sortingLayerValue() < b->sortingLayerValue();
+        if (a->sortingLayerValue() != b->sortingLayerValue())
+            return a->sortingLayerValue() < b->sortingLayerValue();
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return CompareHierarchyOrder(a->transform(), b->transform()) < 0;
     });

@@ -32,8 +32,10 @@ bool InsideQuad(const Vector2 q[4], Vector2 p) {
         float c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
         int s = c > 0 ? 1 : c < 0 ? -1 : 0;
         if (s == 0) continue;
-        if (sign == 0) sign = s;
-        else if (s != sign) return false;
+        if (sign == 0)
+            sign = s;
+        else if (s != sign)
+            return false;
     }
     return true;
 }
@@ -182,7 +184,8 @@ void EventSystem::Press(PointerEventData& p, GameObject* current) {
 
     p.pointerDrag = GetEventHandler<IDragHandler>(current);
     if (GameObject* d = p.pointerDrag.get())
-        Execute<IInitializePotentialDragHandler>(d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(p); });
+        Execute<IInitializePotentialDragHandler>(
+            d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(p); });
 }
 
 void EventSystem::Release(PointerEventData& p, GameObject* current) {
@@ -252,7 +255,8 @@ void EventSystem::EnterExit(PointerEventData& p, GameObject* newEnter) {
     }
     p.pointerEnter = newEnter;
     std::vector<GameObject*> chain;
-    for (Transform* t = newEnter->transform(); t && t != common; t = t->parent()) chain.push_back(t->gameObject());
+    for (Transform* t = newEnter->transform(); t && t != common; t = t->parent())
+        chain.push_back(t->gameObject());
     for (GameObject* go : chain) {
         Execute<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(p); });
         p.hovered.emplace_back(go);

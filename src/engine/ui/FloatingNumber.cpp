@@ -23,7 +23,9 @@ void FloatingNumber::Reflect(TypeBuilder<FloatingNumber>& t) {
         .Field("onFinished", &FloatingNumber::onFinished);
 }
 
-void FloatingNumber::Awake() { GetText(); }
+void FloatingNumber::Awake() {
+    GetText();
+}
 
 Text* FloatingNumber::GetText() {
     if (!text) text = GetComponentInChildren<Text>(true);
@@ -69,14 +71,18 @@ void FloatingNumber::Place() {
 
     float s = 1;
     if (popTime > 0) {
-        if (time_ < popTime) s = 1 + (popScale - 1) * (time_ / popTime);
-        else if (time_ < 2 * popTime) s = popScale + (1 - popScale) * ((time_ - popTime) / popTime);
+        if (time_ < popTime)
+            s = 1 + (popScale - 1) * (time_ / popTime);
+        else if (time_ < 2 * popTime)
+            s = popScale + (1 - popScale) * ((time_ - popTime) / popTime);
     }
     transform()->setLocalScale(Vector3(s, s, 1));
 
     if (Text* txt = text.get()) {
         const float fadeFrom = Mathf::Clamp01(fadeStart) * life;
-        float a = time_ <= fadeFrom ? 1.0f : 1.0f - Mathf::Clamp01((time_ - fadeFrom) / std::max(life - fadeFrom, 1e-4f));
+        float a = time_ <= fadeFrom
+                      ? 1.0f
+                      : 1.0f - Mathf::Clamp01((time_ - fadeFrom) / std::max(life - fadeFrom, 1e-4f));
         txt->color.a = baseAlpha_ * a;
     }
 }
@@ -98,8 +104,8 @@ void FloatingNumber::Update() {
         gameObject()->SetActive(false);
 }
 
-FloatingNumber* FloatingNumber::Spawn(Transform* parent, const std::string& value, Vector2 screenPos, float fontSize,
-                                      const Color& color) {
+FloatingNumber* FloatingNumber::Spawn(Transform* parent, const std::string& value, Vector2 screenPos,
+                                      float fontSize, const Color& color) {
     GameObject* go = CreateUIObject("FloatingNumber", parent);
     auto* rt = static_cast<RectTransform*>(go->transform());
     rt->setSizeDelta({fontSize * 10, fontSize * 1.6f});

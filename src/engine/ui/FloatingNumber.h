@@ -39,8 +39,8 @@ public:
     float elapsed() const { return time_; }
 
     // A new number under `parent` (a canvas or an element under one), destroyed when done.
-    static FloatingNumber* Spawn(Transform* parent, const std::string& value, Vector2 screenPos, float fontSize = 48,
-                                 const Color& color = Color::White());
+    static FloatingNumber* Spawn(Transform* parent, const std::string& value, Vector2 screenPos,
+                                 float fontSize = 48, const Color& color = Color::White());
 
     void Update() override;
     static void Reflect(TypeBuilder<FloatingNumber>& t);

@@ -19,7 +19,9 @@ Vector2 UIDrawContext::ToScreen(Vector2 local) const {
     return {w.x, w.y};
 }
 
-float UIDrawContext::PixelScale() const { return glm::length(ToScreen({0, 1}) - ToScreen({0, 0})); }
+float UIDrawContext::PixelScale() const {
+    return glm::length(ToScreen({0, 1}) - ToScreen({0, 0}));
+}
 
 namespace {
 // Vertex buffers of earlier draw lists, reused so a steady UI allocates nothing per frame.
@@ -67,7 +69,8 @@ void UIDrawContext::AddScreenTriangle(Vector2 a, Vector2 b, Vector2 c, const Col
     v.push_back({c, fade(cc)});
 }
 
-void UIDrawContext::AddTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc) {
+void UIDrawContext::AddTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb,
+                                const Color& cc) {
     AddScreenTriangle(ToScreen(a), ToScreen(b), ToScreen(c), ca, cb, cc);
 }
 
@@ -82,8 +85,12 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-void Graphic::OnEnable() { world()->System<CanvasSystem>().Register(this); }
-void Graphic::OnDisable() { world()->System<CanvasSystem>().Unregister(this); }
+void Graphic::OnEnable() {
+    world()->System<CanvasSystem>().Register(this);
+}
+void Graphic::OnDisable() {
+    world()->System<CanvasSystem>().Unregister(this);
+}
 
 RectTransform* Graphic::rectTransform() const {
     // An object keeps its transform for life.

@@ -29,7 +29,8 @@ public:
     // Triangles in local coordinates; colours get the group alpha.
     void AddTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc);
     // Triangles already in screen pixels (alpha still applied).
-    void AddScreenTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb, const Color& cc);
+    void AddScreenTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb,
+                           const Color& cc);
     void AddText(UIDrawCommand cmd);
 
 private:

@@ -20,7 +20,9 @@ void Image::Reflect(TypeBuilder<Image>& t) {
         .Method("SetNativeSize", &Image::SetNativeSize);
 }
 
-void Image::SetSprite(const std::string& name) { sprite = name.empty() ? nullptr : Sprite::Load(name); }
+void Image::SetSprite(const std::string& name) {
+    sprite = name.empty() ? nullptr : Sprite::Load(name);
+}
 
 void Image::SetNativeSize() {
     if (!sprite) return;
@@ -29,17 +31,21 @@ void Image::SetNativeSize() {
 
 namespace {
 const std::vector<ColorVertex>& UnitQuad() {
-    static const std::vector<ColorVertex> quad = {
-        {{0, 0}, Color::White()}, {{1, 0}, Color::White()}, {{1, 1}, Color::White()},
-        {{0, 0}, Color::White()}, {{1, 1}, Color::White()}, {{0, 1}, Color::White()}};
+    static const std::vector<ColorVertex> quad = {{{0, 0}, Color::White()}, {{1, 0}, Color::White()},
+                                                  {{1, 1}, Color::White()}, {{0, 0}, Color::White()},
+                                                  {{1, 1}, Color::White()}, {{0, 1}, Color::White()}};
     return quad;
 }
 
-Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 // Maps normalised sprite coordinates into `r`, tinting.
-void MapInto(const std::vector<ColorVertex>& src, const Rect& r, const Color& tint, std::vector<ColorVertex>& out) {
-    for (const ColorVertex& v : src) out.push_back({{r.x + v.p.x * r.width, r.y + v.p.y * r.height}, Mul(v.c, tint)});
+void MapInto(const std::vector<ColorVertex>& src, const Rect& r, const Color& tint,
+             std::vector<ColorVertex>& out) {
+    for (const ColorVertex& v : src)
+        out.push_back({{r.x + v.p.x * r.width, r.y + v.p.y * r.height}, Mul(v.c, tint)});
 }
 
 Rect Fit(const Rect& r, Vector2 spriteSize) {
@@ -88,7 +94,8 @@ void Image::BuildGeometry(std::vector<ColorVertex>& out) const {
                 if (cx == 1 && cy == 1 && !fillCenter) continue;
                 const float du = us[cx + 1] - us[cx], dv = vs[cy + 1] - vs[cy];
                 if (du <= 1e-6f || dv <= 1e-6f) continue;
-                HalfPlane cell[4] = {{{1, 0}, us[cx]}, {{-1, 0}, -us[cx + 1]}, {{0, 1}, vs[cy]}, {{0, -1}, -vs[cy + 1]}};
+                HalfPlane cell[4] = {
+                    {{1, 0}, us[cx]}, {{-1, 0}, -us[cx + 1]}, {{0, 1}, vs[cy]}, {{0, -1}, -vs[cy + 1]}};
                 piece.clear();
                 uigeom::ClipTriangles(src, cell, 4, piece);
                 for (const ColorVertex& v : piece) {

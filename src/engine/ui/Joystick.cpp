@@ -31,7 +31,8 @@ void Joystick::Awake() {
 
 void Joystick::Start() {
     if (!GetComponent<Graphic>())
-        Debug::LogWarning("Joystick on '" + name() + "' has no Image on its object: nothing will receive its touches");
+        Debug::LogWarning("Joystick on '" + name() +
+                          "' has no Image on its object: nothing will receive its touches");
     Setup();
 }
 
@@ -40,7 +41,8 @@ void Joystick::Setup() {
     setUp_ = true;
     for (RectTransform* part : {background.get(), handle.get()})
         if (part)
-            for (Graphic* g : part->gameObject()->GetComponentsInChildren<Graphic>(true)) g->raycastTarget = false;
+            for (Graphic* g : part->gameObject()->GetComponentsInChildren<Graphic>(true))
+                g->raycastTarget = false;
     restPosition_ = background->anchoredPosition();
     if (hideWhenIdle) SetBackgroundVisible(false);
 }
@@ -65,8 +67,12 @@ void Joystick::ShowAndReset() {
     ResetJoystick();
 }
 
-void Joystick::Active() { Group()->alpha = 1; }
-void Joystick::Hide() { Group()->alpha = 0; }
+void Joystick::Active() {
+    Group()->alpha = 1;
+}
+void Joystick::Hide() {
+    Group()->alpha = 0;
+}
 
 void Joystick::ResetJoystick() {
     input_ = {0, 0};

@@ -11,7 +11,8 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
     t.Property<Vector2>("anchorMin", &RectTransform::anchorMin, &RectTransform::setAnchorMin)
         .Property<Vector2>("anchorMax", &RectTransform::anchorMax, &RectTransform::setAnchorMax)
         .Property<Vector2>("pivot", &RectTransform::pivot, &RectTransform::setPivot)
-        .Property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition)
+        .Property<Vector2>("anchoredPosition", &RectTransform::anchoredPosition,
+                           &RectTransform::setAnchoredPosition)
         .Property<Vector2>("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta);
 }
 
@@ -57,7 +58,9 @@ void RectTransform::Relayout() {
     }
 }
 
-void RectTransform::Awake() { Relayout(); }
+void RectTransform::Awake() {
+    Relayout();
+}
 
 void RectTransform::OnTransformParentChanged() {
     // A re-parent that kept the world position moved the local position: the anchored
@@ -103,8 +106,12 @@ void RectTransform::setSizeDelta(Vector2 v) {
     Relayout();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1, 1) - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (Vector2(1, 1) - pivot_);
+}
 void RectTransform::setOffsetMin(Vector2 v) {
     Vector2 mx = offsetMax();
     sizeDelta_ = mx - v;
@@ -136,7 +143,9 @@ void RectTransform::Stretch() {
     Relayout();
 }
 
-Rect RectTransform::rect() const { return rect_; }
+Rect RectTransform::rect() const {
+    return rect_;
+}
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
     const Matrix4x4& m = localToWorldMatrix();

@@ -39,7 +39,8 @@ void FanConvex(Verts& out, const std::vector<Vector2>& ring, const Color& col) {
     for (size_t i = 0; i < ring.size(); ++i) Tri(out, center, ring[i], ring[(i + 1) % ring.size()], col);
 }
 
-void Ellipse(Verts& out, Vector2 c, Vector2 r, Vector2 inner, float from, float to, int segments, const Color& col) {
+void Ellipse(Verts& out, Vector2 c, Vector2 r, Vector2 inner, float from, float to, int segments,
+             const Color& col) {
     float sweep = to - from;
     if (sweep <= 0) return;
     int n = std::max(3, static_cast<int>(std::ceil(segments * sweep / 360.0f)));
@@ -62,8 +63,10 @@ void RoundRect(Verts& out, Vector4 rc, float radius, int segments, const Color& 
         return;
     }
     std::vector<Vector2> ring;
-    const Vector2 centers[4] = {{rc.x + rc.z - r, rc.y + r}, {rc.x + rc.z - r, rc.y + rc.w - r},
-                                {rc.x + r, rc.y + rc.w - r}, {rc.x + r, rc.y + r}};
+    const Vector2 centers[4] = {{rc.x + rc.z - r, rc.y + r},
+                                {rc.x + rc.z - r, rc.y + rc.w - r},
+                                {rc.x + r, rc.y + rc.w - r},
+                                {rc.x + r, rc.y + r}};
     const float starts[4] = {-90, 0, 90, 180};
     int per = std::max(2, segments / 4);
     for (int k = 0; k < 4; ++k)
@@ -79,7 +82,8 @@ void RectHole(Verts& out, Vector4 rc, Vector2 c, float r, int segments, const Co
     // each wedge's outer side is straight.
     std::vector<float> angles;
     for (int i = 0; i < segments; ++i) angles.push_back(360.0f * i / segments);
-    const Vector2 corners[4] = {{rc.x, rc.y}, {rc.x + rc.z, rc.y}, {rc.x + rc.z, rc.y + rc.w}, {rc.x, rc.y + rc.w}};
+    const Vector2 corners[4] = {
+        {rc.x, rc.y}, {rc.x + rc.z, rc.y}, {rc.x + rc.z, rc.y + rc.w}, {rc.x, rc.y + rc.w}};
     for (auto& k : corners) {
         float a = std::atan2(k.y - c.y, k.x - c.x) * Mathf::Rad2Deg;
         angles.push_back(a < 0 ? a + 360.0f : a);
@@ -128,7 +132,8 @@ Vector4 ReadRect(const Json& j, ReadContext& ctx) {
     return v;
 }
 std::vector<Vector2> ReadPoints(const Json& j, ReadContext& ctx) {
-    if (!j.contains("points")) ctx.Fail("a \"" + j.value("type", std::string()) + "\" shape needs \"points\"");
+    if (!j.contains("points"))
+        ctx.Fail("a \"" + j.value("type", std::string()) + "\" shape needs \"points\"");
     std::vector<Vector2> pts;
     ctx.Push("points");
     ReadValue(j.at("points"), pts, ctx);
@@ -157,8 +162,12 @@ void Shape(const Json& j, Verts& out, ReadContext& ctx) {
     } else if (type == "circle") {
         Vector2 c = ReadVec2(j, "center", {0.5f, 0.5f}, ctx);
         Vector2 r(0.5f, 0.5f), inner(0, 0);
-        if (j.contains("radius")) r = j.at("radius").is_array() ? ReadVec2(j, "radius", r, ctx) : Vector2(ReadFloat(j, "radius", 0.5f, ctx));
-        if (j.contains("inner")) inner = j.at("inner").is_array() ? ReadVec2(j, "inner", inner, ctx) : Vector2(ReadFloat(j, "inner", 0, ctx));
+        if (j.contains("radius"))
+            r = j.at("radius").is_array() ? ReadVec2(j, "radius", r, ctx)
+                                          : Vector2(ReadFloat(j, "radius", 0.5f, ctx));
+        if (j.contains("inner"))
+            inner = j.at("inner").is_array() ? ReadVec2(j, "inner", inner, ctx)
+                                             : Vector2(ReadFloat(j, "inner", 0, ctx));
         float from = ReadFloat(j, "from", 0, ctx), to = ReadFloat(j, "to", 360, ctx);
         if (to < from) ctx.Fail("\"to\" must not be less than \"from\"");
         Ellipse(out, c, r, inner, from, to, segments, col);
@@ -166,8 +175,10 @@ void Shape(const Json& j, Verts& out, ReadContext& ctx) {
         std::vector<Vector2> pts = ReadPoints(j, ctx);
         std::vector<int> idx;
         if (!uigeom::Triangulate(pts, idx))
-            ctx.Fail("the polygon has no area or crosses itself; give at least three points of a simple outline");
-        for (size_t i = 0; i + 2 < idx.size(); i += 3) Tri(out, pts[idx[i]], pts[idx[i + 1]], pts[idx[i + 2]], col);
+            ctx.Fail(
+                "the polygon has no area or crosses itself; give at least three points of a simple outline");
+        for (size_t i = 0; i + 2 < idx.size(); i += 3)
+            Tri(out, pts[idx[i]], pts[idx[i + 1]], pts[idx[i + 2]], col);
     } else if (type == "polyline") {
         std::vector<Vector2> pts = ReadPoints(j, ctx);
         if (pts.size() < 2) ctx.Fail("a polyline needs at least two points");
@@ -185,10 +196,11 @@ void Shape(const Json& j, Verts& out, ReadContext& ctx) {
         }
         for (auto& p : pts) Ellipse(out, p, Vector2(w * 0.5f), {0, 0}, 0, 360, 16, col);
     } else if (type == "recthole") {
-        RectHole(out, ReadRect(j, ctx), ReadVec2(j, "center", {0.5f, 0.5f}, ctx), ReadFloat(j, "radius", 0.25f, ctx),
-                 segments, col);
+        RectHole(out, ReadRect(j, ctx), ReadVec2(j, "center", {0.5f, 0.5f}, ctx),
+                 ReadFloat(j, "radius", 0.25f, ctx), segments, col);
     } else {
-        ctx.Fail("unknown shape type \"" + type + "\"; expected rect, roundrect, circle, polygon, polyline or recthole");
+        ctx.Fail("unknown shape type \"" + type +
+                 "\"; expected rect, roundrect, circle, polygon, polyline or recthole");
     }
 }
 }  // namespace
@@ -262,6 +274,8 @@ void FieldCodec<SpritePtr>::Read(const Json& j, SpritePtr& v, ReadContext& ctx) 
     if (!s) ctx.Fail("unknown sprite \"" + name + "\"; expected a file assets/Sprites/" + name + ".json");
     v = s;
 }
-Json FieldCodec<SpritePtr>::Write(const SpritePtr& v) { return v ? Json(v->name) : Json(nullptr); }
+Json FieldCodec<SpritePtr>::Write(const SpritePtr& v) {
+    return v ? Json(v->name) : Json(nullptr);
+}
 
 }  // namespace engine

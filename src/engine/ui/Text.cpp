@@ -47,13 +47,15 @@ SpritePtr InlineSprite(const std::string& name) {
         return nullptr;
     }
     if (!s && warned.insert(name).second)
-        Debug::LogWarning("Inline sprite \"" + name + "\" not found (expected assets/Sprites/" + name + ".json)");
+        Debug::LogWarning("Inline sprite \"" + name + "\" not found (expected assets/Sprites/" + name +
+                          ".json)");
     return s;
 }
 
 bool ParseHex(const std::string& v, Color& out) {
     std::string h = v;
-    if (!h.empty() && (h.front() == '"' || h.front() == '\'')) h = h.substr(1, h.size() >= 2 ? h.size() - 2 : 0);
+    if (!h.empty() && (h.front() == '"' || h.front() == '\''))
+        h = h.substr(1, h.size() >= 2 ? h.size() - 2 : 0);
     if (h.empty() || h[0] != '#' || (h.size() != 7 && h.size() != 9)) return false;
     auto byte = [&](size_t i) { return std::stoi(h.substr(i, 2), nullptr, 16) / 255.0f; };
     try {
@@ -303,7 +305,9 @@ void Text::Populate(UIDrawContext& ctx) {
     }
     for (const Icon& icon : l.icons) {
         const auto& tris = icon.sprite->triangles;
-        auto at = [&](Vector2 p) { return Vector2(icon.rect.x + p.x * icon.rect.width, icon.rect.y + p.y * icon.rect.height); };
+        auto at = [&](Vector2 p) {
+            return Vector2(icon.rect.x + p.x * icon.rect.width, icon.rect.y + p.y * icon.rect.height);
+        };
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             Color c0 = tris[i].c, c1 = tris[i + 1].c, c2 = tris[i + 2].c;
             c0.a *= icon.alpha;

@@ -27,7 +27,8 @@ float ApproxWidth(const std::string& s, float px) {
         if ((c & 0xC0) == 0x80) continue;  // UTF-8 continuation byte
         if (c >= 0x80) {
             em += 0.6f;
-        } else if (c == ' ' || std::string_view("il.,:;!|'").find(static_cast<char>(c)) != std::string_view::npos) {
+        } else if (c == ' ' ||
+                   std::string_view("il.,:;!|'").find(static_cast<char>(c)) != std::string_view::npos) {
             em += 0.28f;
         } else if (std::string_view("fjrt()[]I-").find(static_cast<char>(c)) != std::string_view::npos) {
             em += 0.36f;
@@ -43,17 +44,25 @@ float ApproxWidth(const std::string& s, float px) {
 }
 }  // namespace
 
-void SetTextMeasurer(TextMeasurer measurer) { Measurer() = std::move(measurer); }
+void SetTextMeasurer(TextMeasurer measurer) {
+    Measurer() = std::move(measurer);
+}
 
 float MeasureText(const std::string& text, float pixelSize, bool bold) {
     float w = Measurer() ? Measurer()(text, pixelSize) : ApproxWidth(text, pixelSize);
     return bold ? w * 1.05f : w;
 }
 
-void SetFontMetrics(const FontMetrics& metrics) { Metrics() = metrics; }
-const FontMetrics& GetFontMetrics() { return Metrics(); }
+void SetFontMetrics(const FontMetrics& metrics) {
+    Metrics() = metrics;
+}
+const FontMetrics& GetFontMetrics() {
+    return Metrics();
+}
 
-void SetUIWorldToScreen(World& world, WorldToScreenFn fn) { world.System<CanvasSystem>().worldToScreen = std::move(fn); }
+void SetUIWorldToScreen(World& world, WorldToScreenFn fn) {
+    world.System<CanvasSystem>().worldToScreen = std::move(fn);
+}
 
 // ============================================================================ collection
 namespace {
@@ -74,7 +83,8 @@ struct Collector {
                 if (n < 4) graphics[n++] = g;
             } else if (auto* cg = dynamic_cast<const CanvasGroup*>(c.get())) {
                 alpha = (cg->ignoreParentGroups ? 1.0f : alpha) * Mathf::Clamp01(cg->alpha);
-            } else if (auto* cv = dynamic_cast<const Canvas*>(c.get()); cv && cv != group && cv->overrideSorting) {
+            } else if (auto* cv = dynamic_cast<const Canvas*>(c.get());
+                       cv && cv != group && cv->overrideSorting) {
                 return;  // drawn with its own sorting group
             }
         }

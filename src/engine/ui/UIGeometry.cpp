@@ -27,7 +27,9 @@ int ClipPoly(const ColorVertex* in, int n, const HalfPlane& hp, ColorVertex* out
     return m;
 }
 
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+float Cross(Vector2 a, Vector2 b) {
+    return a.x * b.y - a.y * b.x;
+}
 }  // namespace
 
 void ClipTriangles(const std::vector<ColorVertex>& tris, const HalfPlane* planes, int planeCount,
@@ -132,7 +134,8 @@ int SectorPieces(Vector2 center, float a0, float a1, HalfPlane out[][2], int max
 
 float Area(const std::vector<ColorVertex>& tris) {
     float a = 0;
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) a += std::fabs(Cross(tris[i + 1].p - tris[i].p, tris[i + 2].p - tris[i].p)) * 0.5f;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        a += std::fabs(Cross(tris[i + 1].p - tris[i].p, tris[i + 2].p - tris[i].p)) * 0.5f;
     return a;
 }
 

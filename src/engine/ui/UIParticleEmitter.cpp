@@ -31,7 +31,9 @@ void UIParticleEmitter::Reflect(TypeBuilder<UIParticleEmitter>& t) {
 }
 
 // A fixed seed: bursts look the same run after run and leave the game's random stream alone.
-UIParticleEmitter::UIParticleEmitter() : rng_(0x5EED1C0Du) { raycastTarget = false; }
+UIParticleEmitter::UIParticleEmitter() : rng_(0x5EED1C0Du) {
+    raycastTarget = false;
+}
 
 void UIParticleEmitter::OnEnable() {
     Graphic::OnEnable();
@@ -71,7 +73,9 @@ void UIParticleEmitter::Play() {
     }
 }
 
-void UIParticleEmitter::Stop() { particles_.clear(); }
+void UIParticleEmitter::Stop() {
+    particles_.clear();
+}
 
 std::vector<Vector2> UIParticleEmitter::ParticlePositions() const {
     std::vector<Vector2> out;
@@ -129,11 +133,12 @@ void UIParticleEmitter::Update() {
 void UIParticleEmitter::Populate(UIDrawContext& ctx) {
     if (particles_.empty()) return;
     const Color tint = DrawColor();
-    const Color base(startColor.r * tint.r, startColor.g * tint.g, startColor.b * tint.b, startColor.a * tint.a);
+    const Color base(startColor.r * tint.r, startColor.g * tint.g, startColor.b * tint.b,
+                     startColor.a * tint.a);
     const float ppu = PixelsPerUnit();
-    static const std::vector<ColorVertex> quad = {
-        {{0, 0}, Color::White()}, {{1, 0}, Color::White()}, {{1, 1}, Color::White()},
-        {{0, 0}, Color::White()}, {{1, 1}, Color::White()}, {{0, 1}, Color::White()}};
+    static const std::vector<ColorVertex> quad = {{{0, 0}, Color::White()}, {{1, 0}, Color::White()},
+                                                  {{1, 1}, Color::White()}, {{0, 0}, Color::White()},
+                                                  {{1, 1}, Color::White()}, {{0, 1}, Color::White()}};
     const std::vector<ColorVertex>& tris = sprite ? sprite->triangles : quad;
     for (const Particle& p : particles_) {
         if (p.alpha <= 0) continue;

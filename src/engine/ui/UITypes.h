@@ -25,7 +25,7 @@ struct Rect {
 };
 
 // Where text sits inside its rect.
-ENGINE_ENUM(TextAnchor, UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-            LowerCenter, LowerRight)
+ENGINE_ENUM(TextAnchor, UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+            LowerLeft, LowerCenter, LowerRight)
 
 }  // namespace engine
