@@ -102,14 +102,24 @@ TEST_F(BodyTest, GravityDragAndConstraintsShapeTheMotion) {
     RB(dragged)->setUseGravity(false);
     RB(dragged)->setDrag(2);
     RB(dragged)->setVelocity(Vector3(1, 0, 0));
+    GameObject* sleeper = Ball("Sleeper", Vector3(20, 0, 0), 0.5f);
+    OneStep();
+    RB(sleeper)->Sleep();
+    RB(free)->setVelocity(Vector3(0));
+    RB(free)->setMass(5);  // falls the same
     Physics::setGravity(Vector3(0, -20, 0));
     EXPECT_EQ(Physics::gravity(), Vector3(0, -20, 0));
     for (int i = 0; i < 50; ++i) OneStep();  // 1 s
     EXPECT_NEAR(RB(free)->velocity().y, -20, 1e-3f);
+    ASSERT_TRUE(RB(sleeper)->IsSleeping());
+    EXPECT_EQ(RB(sleeper)->velocity(), Vector3(0));
+    RB(sleeper)->WakeUp();
+    OneStep();
+    EXPECT_NEAR(RB(sleeper)->velocity().y, -20 * 0.02f, 1e-4f) << "woken with the gravity set while it slept";
     EXPECT_EQ(Y(floating), 0);
     EXPECT_EQ(Y(rail), 0);
     EXPECT_NEAR(RB(rail)->velocity().z, 2, 1e-5f);
-    EXPECT_NEAR(RB(dragged)->velocity().x, std::pow(1 / (1 + 2 * 0.02f), 50), 1e-4f);
+    EXPECT_NEAR(RB(dragged)->velocity().x, std::pow(1 / (1 + 2 * 0.02f), 52), 1e-4f);  // 1 + 50 + 1 steps
     // Switching gravity off later takes effect too.
     RB(free)->setUseGravity(false);
     float v = RB(free)->velocity().y;

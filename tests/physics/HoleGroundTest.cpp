@@ -1,6 +1,10 @@
 // The hole's ground: a mesh with a polygonal opening that items fall through when they fit.
 #include "PhysicsFixture.h"
 
+#include <algorithm>
+
+#include "engine/core/LayerMask.h"
+
 using namespace engine;
 using namespace testing_support;
 
@@ -81,6 +85,113 @@ TEST_F(HoleGroundTest, TheSameBallFallsOnceTheOpeningGrows) {
     ASSERT_GT(Y(ball), 0.3f);
     mover->radius = 1.6f;
     ASSERT_TRUE(RunUntil([&] { return Y(ball) < -2.0f; }, 240));
+}
+
+// The hole round's physics in miniature, on the project's layers: a switch volume makes
+// standing items fall-able, a pull draws them in, a collector below the opening counts them.
+class RoundHole : public Component {
+    ENGINE_COMPONENT(RoundHole)
+public:
+    float radius = 1;    // the opening's corners
+    float speed = 2;     // m/s along +x
+    float stopAt = 14;   // x
+    std::vector<std::string> collected;
+    void FixedUpdate() override {
+        Vector3 p = transform()->position();
+        if (p.x < stopAt) transform()->setPosition(p + Vector3(speed * Time::deltaTime(), 0, 0));
+        p = transform()->position();
+        BuildGroundWithOpening(mesh_, p, radius);
+        ground->SetMesh(mesh_.vertices, mesh_.triangles);
+        // The pull: toward a point 3 below the hole, flat outside the opening, proportional inside.
+        int n = Physics::OverlapSphereNonAlloc(p, radius, buffer_, LayerMask::GetMask({"Army", "ArmyFalling"}));
+        Vector3 centre = p - Vector3(0, 3, 0);
+        for (int i = 0; i < n; ++i) {
+            Rigidbody* rb = buffer_[i]->attachedRigidbody();
+            if (!rb) continue;
+            rb->setIsKinematic(false);
+            Vector3 d = centre - rb->position();
+            if (glm::dot(d, d) > radius * radius) {
+                Vector3 flat = glm::normalize(d) * 0.1f;
+                rb->AddForce(Vector3(flat.x, 0, flat.z), ForceMode::VelocityChange);
+            } else {
+                Vector3 v = rb->velocity();
+                rb->setVelocity(Vector3(v.x / 3, v.y, v.z / 3));
+                rb->AddForce(d * 0.1f, ForceMode::VelocityChange);
+            }
+        }
+    }
+    MeshCollider* ground = nullptr;
+
+private:
+    GroundMesh mesh_;
+    Collider* buffer_[100];
+};
+
+class LayerSwitch : public Component {
+    ENGINE_COMPONENT(LayerSwitch)
+public:
+    void OnTriggerEnter(Collider* other) override {
+        if (other->gameObject()->layer() != LayerMask::NameToLayer("Army")) return;
+        other->gameObject()->setLayer(LayerMask::NameToLayer("ArmyFalling"));
+        if (Rigidbody* rb = other->attachedRigidbody()) rb->setIsKinematic(false);
+    }
+    void OnTriggerExit(Collider* other) override {
+        if (other->transform()->position().y > 0) other->gameObject()->setLayer(LayerMask::NameToLayer("Army"));
+    }
+};
+
+class Collector : public Component {
+    ENGINE_COMPONENT(Collector)
+public:
+    RoundHole* hole = nullptr;
+    void OnTriggerEnter(Collider* other) override {
+        hole->collected.push_back(other->gameObject()->name);
+        other->setEnabled(false);  // swallowed once
+    }
+};
+
+TEST_F(HoleGroundTest, AHoleRoundSwallowsTheItemsThatFitAndLeavesTheWideOne) {
+    physics();
+    Physics::setGravity(Vector3(0, -100, 0));
+    const int ground = LayerMask::NameToLayer("Ground"), holeGround = LayerMask::NameToLayer("HoleGround"),
+              army = LayerMask::NameToLayer("Army"), trigger = LayerMask::NameToLayer("HoleTrigger");
+    Box("Map", Vector3(0, -0.5f, 0), Vector3(60, 1, 60), Body::None, false, ground);
+    GameObject* hole = Create("Hole");
+    auto* round = hole->AddComponent<RoundHole>();
+    round->ground = HoleGround(Vector3(0), 1.0f, holeGround);
+    GameObject* sw = Create("Switch", hole->transform());
+    sw->setLayer(trigger);
+    auto* swBox = sw->AddComponent<BoxCollider>();
+    swBox->setSize(Vector3(3, 2, 3));
+    swBox->setIsTrigger(true);
+    sw->AddComponent<LayerSwitch>();
+    GameObject* col = Create("Collector", hole->transform());
+    col->setLayer(trigger);
+    col->transform()->setLocalPosition(Vector3(0, -3, 0));
+    auto* colBox = col->AddComponent<BoxCollider>();
+    colBox->setSize(Vector3(2, 2, 2));
+    colBox->setIsTrigger(true);
+    col->AddComponent<Collector>()->hole = round;
+
+    std::vector<std::string> soldiers;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* s = Create("Soldier" + std::to_string(i));
+        s->setLayer(army);
+        s->transform()->setPosition(Vector3(3 + 1.5f * i, 0.8f, i % 2 ? 0.4f : -0.4f));
+        s->AddComponent<Rigidbody>()->setIsKinematic(true);
+        auto* c = s->AddComponent<CapsuleCollider>();
+        c->setRadius(0.3f);
+        c->setHeight(1.6f);
+        soldiers.push_back(s->name);
+    }
+    GameObject* crate = Box("Crate", Vector3(11.5f, 0.25f, 0), Vector3(2.6f, 0.5f, 2.6f), Body::Kinematic, false, army);
+
+    RunFor(8.0);
+    std::vector<std::string> got = round->collected;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, soldiers) << "each soldier swallowed exactly once";
+    EXPECT_GT(Y(crate), 0.0f) << "wider than the opening: stays on the ground";
+    EXPECT_FALSE(RB(crate)->isKinematic()) << "it was pulled";
 }
 
 }  // namespace

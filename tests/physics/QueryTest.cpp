@@ -62,7 +62,7 @@ TEST_F(QueryTest, OverlapSphereSeesTheGroundMeshButNotItsOpening) {
 }
 
 TEST_F(QueryTest, OverlapSphereNonAllocFillsAtMostTheBuffer) {
-    for (int i = 0; i < 150; ++i) Ball("B" + std::to_string(i), Vector3(i % 15, 0, i / 15), 0.4f, Body::Kinematic);
+    for (int i = 0; i < 150; ++i) Ball(std::to_string(i), Vector3(i % 15, 0, i / 15), 0.4f, Body::Kinematic);
     std::array<Collider*, 120> buffer;
     Collider* const sentinel = reinterpret_cast<Collider*>(0x1);
     buffer.fill(sentinel);

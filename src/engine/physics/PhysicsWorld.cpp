@@ -187,8 +187,10 @@ void PhysicsWorld::setGravity(const Vector3& g) {
     if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z))
         throw std::invalid_argument("Physics gravity must be a finite vector");
     impl_->gravity = g;
-    // Bodies without gravity keep their zero (they carry BT_DISABLE_WORLD_GRAVITY).
     impl_->dynamics.setGravity(ToBt(g));
+    // Bullet hands the new gravity to awake bodies only; sleeping ones need it too.
+    for (Rigidbody* rb : impl_->bodies)
+        if (rb->rec_->body) impl_->ApplyBodySettings(rb);
 }
 bool PhysicsWorld::queriesHitTriggers() const { return impl_->queriesHitTriggers; }
 void PhysicsWorld::setQueriesHitTriggers(bool value) { impl_->queriesHitTriggers = value; }
