@@ -57,8 +57,18 @@ public:
     std::string file;
 
     std::string Path() const;
-    void Push(const std::string& key) { path_.push_back("." + key); }
-    void PushIndex(size_t i) { path_.push_back("[" + std::to_string(i) + "]"); }
+    void Push(const std::string& key) {
+        std::string s(1, '.');
+        s += key;
+        path_.push_back(std::move(s));
+    }
+    // Built by appends: GCC 12 warns falsely (-Wrestrict) on "[" + ... + "]".
+    void PushIndex(size_t i) {
+        std::string s(1, '[');
+        s += std::to_string(i);
+        s += ']';
+        path_.push_back(std::move(s));
+    }
     void Pop() { path_.pop_back(); }
     // Replaces the whole location with a JSON path like "$.children[0].speed".
     void SetPath(const std::string& jsonPath);
