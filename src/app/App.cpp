@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "engine/content/Content.h"
+#include "game/flow/GameBootstrap.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #ifdef SINKHOLE_HAS_WINDOW
@@ -62,7 +62,7 @@ int Run(const Options& o) {
         engine::InstallSdlAudio(world);
     }
 #endif
-    engine::Content::Install(world);
+    GameBootstrap::Install(world);
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Boot") : o.scene);
 
     // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
