@@ -48,7 +48,9 @@ TEST_F(HoleGroundTest, BallsSmallerThanTheOpeningFallThroughAndLargerOnesRest) {
             const float inradius = std::cos(Mathf::PI / 10);
             Vector3 p = ball->transform()->position();
             EXPECT_NEAR(p.y, std::sqrt(c.radius * c.radius - inradius * inradius), 0.05f) << "radius " << c.radius;
-            EXPECT_LT(std::hypot(p.x, p.z), 0.1f) << "radius " << c.radius;
+            EXPECT_LT(std::hypot(p.x, p.z), 0.01f) << "radius " << c.radius;
+            // Held by all ten sides at once, it comes to rest rather than rocking between them.
+            EXPECT_LT(glm::length(RB(ball)->velocity()), 0.01f) << "radius " << c.radius;
         }
         world->DestroyImmediate(ball);
         world->DestroyImmediate(ground->gameObject());

@@ -101,6 +101,18 @@ struct BodyRec {
     bool moved = false;  // a kinematic move to write back after the step
 };
 
+// Our convex-against-mesh contacts (one manifold per touching triangle), for a dispatcher.
+class MeshContacts {
+public:
+    MeshContacts();
+    ~MeshContacts();
+    void Register(btCollisionDispatcher& dispatcher);
+
+private:
+    struct Funcs;
+    std::unique_ptr<Funcs> funcs_;
+};
+
 // Layers and body kinds decide which pairs Bullet looks at.
 struct LayerFilter : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -171,6 +183,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     detail::LayerFilter filter;
+    detail::MeshContacts meshContacts;  // outlives the dispatcher that points at it
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;

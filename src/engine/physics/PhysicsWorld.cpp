@@ -153,6 +153,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
 // ============================================================================ 2. set-up, settings
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    meshContacts.Register(dispatcher);
     // Sleeping objects keep their boxes; moved static ones are updated one by one.
     dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(ToBt(gravity));
