@@ -757,8 +757,10 @@ void PhysicsWorld::Impl::Sync() {
             const Transform* bt = r.attached->transform();
             Quaternion inv = glm::conjugate(bt->rotation());
             Vector3 p = inv * (t->TransformPoint(r.center) - bt->position()) - b.com;
-            btVector3 now = b.compound ? b.compound->getChildTransform(r.childIndex).getOrigin() : btVector3(0, 0, 0);
-            if ((ToBt(p) - now).length2() > 1e-8f) QueueBody(r.attached);
+            Quaternion q = inv * t->rotation();
+            btTransform now = b.compound ? b.compound->getChildTransform(r.childIndex) : btTransform::getIdentity();
+            if ((ToBt(p) - now.getOrigin()).length2() > 1e-8f || std::fabs(ToBt(q).dot(now.getRotation())) < 1 - 1e-6f)
+                QueueBody(r.attached);
         }
     }
     // Bodies whose transform was moved from outside: teleport.
