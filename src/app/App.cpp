@@ -9,6 +9,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/flow/GameBootstrap.h"
+#include "platform/Platform.h"
+#include "services/Ads.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #ifdef SINKHOLE_HAS_WINDOW
@@ -63,6 +65,8 @@ int Run(const Options& o) {
     }
 #endif
     GameBootstrap::Install(world);
+    // --no-ads is the desktop run without any ad network; otherwise the local one.
+    Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Boot") : o.scene);
 
     // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
