@@ -67,7 +67,7 @@ int Run(const Options& o) {
     GameBootstrap::Install(world);
     // --no-ads is the desktop run without any ad network; otherwise the local one.
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
-    engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Boot") : o.scene);
+    engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
 
     // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
     // the same inputs play the same game; an interactive window paces them to real time.

@@ -86,7 +86,9 @@ void Component::setEnabled(bool value) {
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
-    if (!live_) {
+    // An active object may start routines on any of its components, even one that has not
+    // woken yet (a sibling's Awake can start it).
+    if (!gameObject_ || !gameObject_->activeInHierarchy() || dead_) {
         Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
         return {};
     }
