@@ -7,8 +7,9 @@
 How a level is tuned. The round starts with the hole at 2.0 (size level 1) for 25 s (20 s
 plus the 5 s every round gets); the player buys upgrades anew for every level, so a layout is
 made for those numbers. Swallowing XP grows the hole in steps (DataManager's tables): a unit
-goes in when its footprint on the map (collider width x FixScale x layout scale) is below the
-hole's size. So the small soldiers lie where the round starts and all over the map, the wider
+goes in when the hole is wider than it (round things by their width, boxes by about their
+diagonal; NEED below), times FixScale and its layout scale. The generator refuses a layout
+with anything a good round cannot grow big enough for. So the small soldiers lie where the round starts and all over the map, the wider
 ones further out, and the big prizes (tanks, siege engines, a boss) need the XP of most of the
 small ones first.
 
@@ -29,6 +30,7 @@ ROOT = os.path.join(HERE, "..", "assets")
 
 # ---------------------------------------------------------------------------- tables
 DM = json.load(open(os.path.join(ROOT, "DataManager.json")))
+SETTING = json.load(open(os.path.join(ROOT, "GameSetting.json")))
 LEVELS = DM["levelDatas"]
 START_SIZE = DM["SizeLevels"][0]
 GROWTH = DM["increamentSizeByXpLevels"]
@@ -43,25 +45,30 @@ def money(mid):
     return json.load(open(os.path.join(ROOT, "MoneyItemData", mid + ".json")))
 
 
-# Widest horizontal extent of each kind's collider at scale 1 (see gen_units.SHAPES).
-def footprint(uid):
-    s = stats(uid)
-    model = {"Boss1Mat": 1.1, "BossRobot": 1.3, "BonusPig": 1.4, "Canon": 1.3, "MayBanDa": 1.6, "Tank": 2.1,
-             "LaMaNgua": 1.5}
-    base = 0.6
-    for prefix, w in model.items():
+# The smallest hole (diameter) each model drops through at scale 1, found by dropping the
+# templates over openings of growing size with the game's physics (round things need their
+# width, boxes about their diagonal). Times FixScale and the layout scale for a placed unit.
+NEED = {"soldier": 0.75, "heavy": 0.8, "cavalry": 1.92, "Canon": 1.69, "MayBanDa": 2.0, "Tank": 2.68,
+        "Boss1Mat": 1.2, "BossRobot": 1.61, "BonusPig": 1.6, "GemBoy": 0.75}
+MONEY_NEED = {"CoinSmall": 1.0, "CoinPile": 1.5, "CashStack": 0.8, "CashBundle": 1.7, "ChestSmall": 1.3,
+              "ChestBig": 1.9, "ChestGold": 2.53}
+
+
+def need(uid, scale=1.0):
+    if uid in MONEY_NEED:
+        return MONEY_NEED[uid] * scale
+    model = "soldier"
+    for prefix in ("Boss1Mat", "BossRobot", "BonusPig", "Canon", "MayBanDa", "Tank", "GemBoy"):
         if uid.startswith(prefix):
-            base = w
-    if uid.startswith(("Viking", "Rambo", "TienSuGiao", "BossSamurai")):
-        base = 0.72
-    return base * s["FixScale"]
+            model = prefix
+    if uid.startswith("LaMaNgua"):
+        model = "cavalry"
+    elif uid.startswith(("Viking", "Rambo", "TienSuGiao", "BossSamurai")):
+        model = "heavy"
+    return NEED[model] * stats(uid)["FixScale"] * scale
 
 
-MONEY_FOOTPRINT = {"CoinSmall": 0.7, "CoinPile": 1.0, "CashStack": 0.66, "CashBundle": 1.3, "ChestSmall": 1.0,
-                   "ChestBig": 1.5, "ChestGold": 2.0}
-
-
-def size_after(xp):
+def size_after(xp, start=START_SIZE):
     """The hole's size once it has swallowed `xp` (XP level 1), and the steps taken."""
     step, left = 0, xp
     while True:
@@ -70,7 +77,7 @@ def size_after(xp):
             break
         left -= need
         step += 1
-    return START_SIZE + GROWTH[min(step, len(GROWTH) - 1)], step
+    return start + GROWTH[min(step, len(GROWTH) - 1)], step
 
 
 # ---------------------------------------------------------------------------- shapes
@@ -201,7 +208,7 @@ HAND[2] = dict(map=0, arena="Arena01", units=(
 HAND[3] = dict(map=0, arena="Arena01", units=(
     block("TienSuGiao", 0, -6, 4, 2) + mixed(["Ninja", "VikingFake"], -9, 3, 3, 3)
     + mixed(["SamuraiKiem", "LaMaFake"], 9, 3, 3, 3) + line("ThoDanCung", -10, 12, 10, 12, 8)
-    + ring("SamuraiCung", 0, 18, 2.8, 6) + one("Tank", 0, 18, 1.35) + one("Viking", -14, 24, 1.4)
+    + ring("SamuraiCung", 0, 18, 2.8, 6) + one("Tank", 0, 18, 1.0) + one("Viking", -14, 24, 1.4)
     + one("Viking", 14, 24, 1.4) + one("GemBoy", 16, -25)),
     enemies=[("TienSuGiao", 5), ("Viking", 4), ("ThoDanCung", 4), ("SamuraiCung", 3), ("Canon", 1), ("LaMa", 2)])
 
@@ -210,7 +217,7 @@ HAND[4] = dict(map=0, arena="Arena01", units=(
     block("Ninja", 0, -12, 4, 2) + ring("Viking", 0, -1, 3.2, 7) + one("SamuraiKiem2", 0, -1, 1.2)
     + block("SamuraiCung", -10, 6, 2, 3) + block("SamuraiCung", 10, 6, 2, 3)
     + one("Canon", -12, 14, 1.3) + one("Canon", 12, 14, 1.3) + line("LaMa", -6, 14, 6, 14, 6)
-    + line("LaMaNgua", -8, 22, 8, 22, 4, 1.2) + one("Tank", 0, 25, 1.4)),
+    + line("LaMaNgua", -8, 22, 8, 22, 4, 1.2) + one("Tank", 0, 25, 1.1)),
     enemies=[("Viking", 5), ("LaMa", 4), ("SamuraiCung", 5), ("Canon", 2), ("Tank", 1), ("Ninja", 3)])
 
 # 5: the first boss. A bigger army to swallow, and the one-eyed giant waiting in the arena.
@@ -218,7 +225,7 @@ HAND[5] = dict(map=0, arena="Arena01", units=(
     block("SamuraiKiem", -5, -10, 3, 3) + block("Ninja", 5, -10, 3, 3) + wedge("LaMa", 0, 2, 4, 1.2, 1.1)
     + block("ThoDanCung", -12, 8, 2, 4) + block("SamuraiCung", 12, 8, 2, 4)
     + line("Viking", -8, 16, 8, 16, 5, 1.3) + one("Canon", -13, 22, 1.4) + one("Canon", 13, 22, 1.4)
-    + one("Tank", 0, 23, 1.45) + one("GemBoy", -16, 26)),
+    + one("Tank", 0, 23, 1.1) + one("GemBoy", -16, 26)),
     enemies=[("Boss1Mat", 1), ("Viking", 4), ("LaMa", 3), ("TienSuGiao", 3), ("SamuraiCung", 4), ("Canon", 2)])
 
 # 6: bonus: coins everywhere, cash stacks in the middle, chests at the far end.
@@ -288,10 +295,12 @@ def recipe_level(level):
     # Far end: the prizes.
     prizes = rng.sample(big, 2 if stage < 2 else 3)
     xs = [-10, 10] if len(prizes) == 2 else [-12, 0, 12]
+    xp_small = sum(stats(k)["Xp"] for k, *_ in units)
     for x, kind in zip(xs, prizes):
-        units += one(kind, x, rng.uniform(21, 24), 1.3 + 0.05 * stage)
+        units += one(kind, x, rng.uniform(21, 24), prize_scale(kind, xp_small, level))
     if level in ARMY_BOSS:
-        units += one(ARMY_BOSS[level], 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, 1.2)
+        boss = ARMY_BOSS[level]
+        units += one(boss, 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, prize_scale(boss, xp_small, level))
     if level in GEMS:
         cx, cz = rng.choice([(-16, -25), (16, -25), (-16, 25), (16, 25), (-17, 0), (17, 0)])
         units += one("GemBoy", cx, cz)
@@ -344,6 +353,31 @@ def share_for(level):
     return min(0.72, 0.52 + 0.01 * (level - 6))
 
 
+# ---------------------------------------------------------------------------- reachability
+# Share of the rest of the map's XP a round is expected to have swallowed before it takes the
+# biggest things: everything on level 1 (its round has no clock), a good round elsewhere.
+def reach_share(level):
+    return 1.0 if level == 1 else 0.6
+
+
+PROBLEMS = []
+
+
+def check_reach(level, placed, xp_of, start):
+    total = sum(xp_of(k) for k, *_ in placed)
+    for k, x, z, sc in placed:
+        size, _ = size_after(reach_share(level) * (total - xp_of(k)), start)
+        if need(k, sc) > size + 1e-6:
+            PROBLEMS.append("L%02d: %s x%.2f at (%g, %g) needs a hole of %.2f; %d%% of the rest grows it to %.2f" %
+                            (level, k, sc, x, z, need(k, sc), 100 * reach_share(level), size))
+
+
+def prize_scale(uid, xp_others, level):
+    """The largest layout scale (1.0 .. 1.5) at which a prize still fits a good round's hole."""
+    size, _ = size_after(reach_share(level) * xp_others)
+    return max(1.0, min(1.5, round(0.97 * size / need(uid, 1.0), 2)))
+
+
 # ---------------------------------------------------------------------------- build
 def army_power(units):
     return sum(stats(u[0])["Power"] for u in units if u[0] != "GemBoy")
@@ -364,12 +398,13 @@ def build(level, report):
         stale = os.path.join(ROOT, "LevelDatas", "Battle" + name + ".json")
         if os.path.exists(stale):
             os.remove(stale)
+        bonus_size = DM["SizeLevels"][SETTING["levelSizeForBonus"] - 1]
+        check_reach(level, items, lambda k: money(k)["Xp"], bonus_size)
         if report:
             xp = sum(money(k)["Xp"] for k, *_ in items)
             coins = sum(money(k)["moneyValue"] for k, *_ in items)
-            bonus_size = DM["SizeLevels"][2]
-            widest = max(MONEY_FOOTPRINT[k] * s for k, _, _, s in items)
-            print("L%02d bonus  map %d  items %2d  xp %5.1f  coins %4d  widest %.2f (starts at %.1f)" %
+            widest = max(need(k, s) for k, _, _, s in items)
+            print("L%02d bonus  map %d  items %2d  xp %5.1f  coins %4d  biggest needs %.2f (starts at %.1f)" %
                   (level, hole_map + 1, len(items), xp, coins, widest, bonus_size))
         return
     if level in HAND:
@@ -389,14 +424,15 @@ def build(level, report):
               "jsonUnits": [unit(k, x, z, s, base_id + 500 + i) for i, (k, x, z, s) in enumerate(placed)]}
     write("Level" + name, layout)
     write("Battle" + name, battle)
+    check_reach(level, units, lambda k: stats(k)["Xp"], START_SIZE)
     if report:
         a = army_power(units)
         e = sum(stats(k)["Power"] * n for k, n in enemies)
         xp = sum(stats(k)["Xp"] for k, *_ in units)
         size_all, steps = size_after(xp)
         size_70, _ = size_after(0.7 * xp)
-        widest = max(footprint(k) * s for k, _, _, s in units)
-        print("L%02d %-6s map %d %s  units %2d  xp %5.1f  size %.2f/%.2f(70%%)  widest %.2f  army %4d  enemy %4d (%.2f)  foes %d" %
+        widest = max(need(k, s) for k, _, _, s in units)
+        print("L%02d %-6s map %d %s  units %2d  xp %5.1f  size %.2f/%.2f(70%%)  biggest needs %.2f  army %4d  enemy %4d (%.2f)  foes %d" %
               (level, row["levelType"], hole_map + 1, arena, len(units), xp, size_all, size_70, widest, a, e, e / a,
                len(placed)))
 
@@ -420,7 +456,11 @@ def main():
     report = "--report" in sys.argv
     for level in range(1, len(LEVELS) + 1):
         build(level, report)
+    for p in PROBLEMS:
+        print(p, file=sys.stderr)
     print("gen_levels: %d levels" % len(LEVELS))
+    if PROBLEMS:
+        sys.exit("gen_levels: %d things a round cannot swallow" % len(PROBLEMS))
 
 
 if __name__ == "__main__":
