@@ -383,6 +383,12 @@ def army_power(units):
     return sum(stats(u[0])["Power"] for u in units if u[0] != "GemBoy")
 
 
+# The hole starts at (0, -18): the hand layouts were drawn around the middle and are pulled
+# toward the start so the first soldiers are near at hand.
+def toward_start(placed):
+    return [(k, x, max(-26.5, min(26.5, 1.15 * z - 7)), sc) for k, x, z, sc in placed]
+
+
 def build(level, report):
     row = LEVELS[level - 1]
     name = "%02d" % level
@@ -391,7 +397,7 @@ def build(level, report):
     base_id = level * 1000
     hole_map = HAND.get(level, {}).get("map", stage % 4)
     if bonus:
-        items = HAND_BONUS.get(level) or bonus_items(level)
+        items = toward_start(HAND_BONUS[level]) if level in HAND_BONUS else bonus_items(level)
         layout = {"HoleMapType": hole_map, "jsonUnits": [],
                   "moneyItems": [unit(k, x, z, s, base_id + i) for i, (k, x, z, s) in enumerate(items)]}
         write("Level" + name, layout)
@@ -409,7 +415,7 @@ def build(level, report):
         return
     if level in HAND:
         spec = HAND[level]
-        units = spec["units"]
+        units = toward_start(spec["units"])
         enemies = spec["enemies"]
         arena = spec["arena"]
     else:
