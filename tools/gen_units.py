@@ -6,7 +6,7 @@
 The figures themselves are authored by hand under assets/Armies/Parts/ (shared pieces) and
 assets/Armies/Parts/Models/ (one figure per look). A template is a thin root (Unit, body,
 collider, agent) around one model; the enemy copy repaints the model's team-coloured pieces
-red, ranks repaint its trim (silver, black steel, gold) and elites get a cape. Re-run after
+red, ranks repaint its trim (silver, black steel, gold) and elites get a cape and a gold ring. Re-run after
 editing the table or a model's team-coloured pieces; the output is committed.
 """
 import json
@@ -228,6 +228,11 @@ def template(kind, team):
     if ov:
         model_child["overrides"] = ov
     children = [model_child]
+    if rank in ("super", "super2"):
+        # Elites stand on a gold ring: plain to see from the hole's camera high above.
+        children.append({"name": "EliteRing", "position": [0, 0.02, 0], "scale": [1.15, 1, 1.15],
+                         "components": [{"type": "MeshFilter", "mesh": "Disc"},
+                                        {"type": "MeshRenderer", "material": MAT + "Gold", "receiveShadows": False}]})
     if rank in ("super", "super2") and "cape" in shape:
         pos, scale = shape["cape"]
         cape = {"prefab": "Armies/Parts/Cape", "name": "Cape", "position": pos, "scale": scale}
