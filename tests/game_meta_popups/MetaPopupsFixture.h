@@ -1,0 +1,88 @@
+#pragma once
+// The meta popups on the shipped content, with the ad and analytics SDKs as scriptable
+// doubles: taps go through the real input layer, videos are answered by the test.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestWorld.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/FakeAdMediation.h"
+#include "platform/FakeServices.h"
+#include "platform/Platform.h"
+#include "services/Ads.h"
+#include "services/Analytic.h"
+
+namespace meta_testing {
+
+class MetaPopupsTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Screen::SetSize(540, 960);  // the 1080 x 1920 canvas at half scale
+        using platform::Platform;
+        mediation = Platform::Install(std::make_unique<platform::FakeAdMediation>());
+        Platform::Install(std::make_unique<platform::LocalSecondAdNetwork>());
+        Platform::Install(std::make_unique<platform::FakeAnalytics>());
+        Platform::Install(std::make_unique<platform::FakeRemoteConfig>());
+        Platform::Install(std::make_unique<platform::FakeAttribution>());
+    }
+
+    // The ads facade running with a rewarded video ready.
+    void StartAds() {
+        Ads* ads = Ads::Instance();
+        RunFrames(1);
+        ads->Initialize(true);
+        mediation->FireSdkInitialized();
+        mediation->FireLoaded(platform::AdFormat::Rewarded);
+    }
+    // Answers the video on screen: watched to the end (reward) or closed early; the reward
+    // reaches the game the frame after.
+    void AnswerVideo(bool watched) {
+        using platform::AdFormat;
+        mediation->FireDisplayed(AdFormat::Rewarded);
+        if (watched) mediation->FireRewardReceived();
+        mediation->FireHidden(AdFormat::Rewarded);
+        RunFrames(1);
+        mediation->FireLoaded(AdFormat::Rewarded);
+    }
+    int VideosShown() const { return mediation->Count("ShowRewardedAd"); }
+
+    static engine::Vector2 ScreenCentre(const engine::GameObject* go) {
+        engine::Vector3 c[4];
+        static_cast<const engine::RectTransform*>(go->transform())->GetWorldCorners(c);
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    void Tap(const engine::GameObject* go) {
+        const engine::Vector2 at = ScreenCentre(go);
+        engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
+        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, at);
+        RunFrames(2);
+    }
+    static engine::GameObject* Child(const engine::GameObject* go, const std::string& path) {
+        engine::Transform* t = go->transform()->Find(path);
+        return t ? t->gameObject() : nullptr;
+    }
+
+    std::vector<std::string> QueuedEvents() const {
+        std::vector<std::string> out;
+        auto copy = Analytic::Instance()->eventDatas;
+        for (; !copy.empty(); copy.pop()) out.push_back(copy.front().EventName);
+        return out;
+    }
+    int CountEvent(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : QueuedEvents()) n += e == name;
+        return n;
+    }
+
+    platform::FakeAdMediation* mediation = nullptr;
+};
+
+}  // namespace meta_testing
