@@ -140,6 +140,13 @@ const FaultCase kFaults[] = {
          t.Write("LevelDatas/Level02.json", j);
      },
      "LevelDatas/Level02.json: moneyItems[0]: no money-item template with ID \"Diamond\""},
+    {"MoneyIdTheSceneDoesNotRegister",
+     [](ContentValidatorTest& t) {
+         t.Write("Scenes/Gameplay.json", ordered_json::parse(R"({"objects": [{"name": "Factory",
+             "components": [{"type": "MoneyItemFactory", "templates": []}]}]})"));
+     },
+     "LevelDatas/Level02.json: moneyItems[0]: \"Coin\" is not among the templates of the MoneyItemFactory in "
+     "Scenes/Gameplay.json"},
     {"UnitOffTheMap",
      [](ContentValidatorTest& t) {
          auto j = t.Read("LevelDatas/Level01.json");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -116,6 +117,7 @@ public:
         CheckUnitTemplates("Armies", ::Team::Army);
         CheckUnitTemplates("Enemies", ::Team::Enemy);
         CheckMoneyTemplates();
+        ReadSceneFactory();
         CheckHoleMaps();
         CheckArenas();
         CheckLayouts();
@@ -127,8 +129,11 @@ private:
     std::map<std::string, std::shared_ptr<UnitStats>> stats;  // by UnitID
     std::set<std::string> armyTemplates, enemyTemplates;      // kind ids with a working template
     std::map<std::string, std::string> moneyTemplates;        // MoneyItem.ID -> template path
-    std::map<int, MapInfo> maps;                              // by HoleMapType
-    std::map<std::string, ArenaInfo> arenas;                  // by Arena.ID
+    // The money-item IDs the gameplay scene's factory registers (the game builds only those);
+    // unset when there is no such scene or factory.
+    std::optional<std::set<std::string>> sceneMoneyIds;
+    std::map<int, MapInfo> maps;              // by HoleMapType
+    std::map<std::string, ArenaInfo> arenas;  // by Arena.ID
 
     // Instantiates a template at the origin, reporting what goes wrong (exceptions and error
     // lines logged while it wakes). The caller destroys what it gets.
@@ -280,6 +285,37 @@ private:
             }
             Discard(go);
         }
+    }
+
+    void ReadSceneFactory() {
+        const std::string scene = "Scenes/Gameplay";
+        if (!engine::Resources::Exists(scene)) return;
+        engine::Json j;
+        try {
+            j = engine::Resources::ReadJson(scene);
+        } catch (const std::exception& e) {
+            Fail(FileOf(scene), e.what());
+            return;
+        }
+        std::map<std::string, std::string> idOf;  // template path -> ID
+        for (const auto& [id, path] : moneyTemplates) idOf[path] = id;
+        std::function<void(const engine::Json&)> walk = [&](const engine::Json& o) {
+            if (!o.is_object()) return;
+            if (o.contains("components") && o["components"].is_array())
+                for (const auto& c : o["components"])
+                    if (c.is_object() && c.value("type", "") == "MoneyItemFactory") {
+                        sceneMoneyIds.emplace();
+                        for (const auto& t : c.value("templates", engine::Json::array())) {
+                            if (!t.is_string()) continue;
+                            auto it = idOf.find(t.get<std::string>());
+                            if (it != idOf.end()) sceneMoneyIds->insert(it->second);
+                        }
+                    }
+            for (const char* key : {"objects", "children"})
+                if (o.contains(key) && o[key].is_array())
+                    for (const auto& child : o[key]) walk(child);
+        };
+        walk(j);
     }
 
     void CheckHoleMaps() {
@@ -452,6 +488,10 @@ private:
             if (!moneyTemplates.count(u.unitID))
                 Fail(levelFile,
                      where + ": no money-item template with ID \"" + u.unitID + "\" under MoneyItems/");
+            else if (sceneMoneyIds && !sceneMoneyIds->count(u.unitID))
+                Fail(levelFile,
+                     where + ": \"" + u.unitID +
+                         "\" is not among the templates of the MoneyItemFactory in Scenes/Gameplay.json");
             CheckPlacement(levelFile, where, u, map);
         }
         CheckSpacing(levelFile, layout);
