@@ -10,6 +10,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/level/Level.h"
+#include "ui/Animations/UIAnimationsController.h"
 
 using namespace engine;
 
@@ -77,6 +78,8 @@ TEST_F(GameControllerTest, ATapOnTheMapStartsTheRoundATapOnAButtonDoesNot) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(State(), GameState::Menu) << "a tap on the UI does not start the round";
 
+    // The home screen's entry animation ignores taps until it ends.
+    ASSERT_TRUE(RunUntil([] { return !UIAnimationsController::IsMenuEntering; }, 300));
     Tap({270, 500});
     EXPECT_EQ(State(), GameState::Hole);
     EXPECT_TRUE(log.Contains("GameController change state: Hole"));

@@ -18,6 +18,7 @@
 #include "game/level/LevelLoader.h"
 #include "game/level/MoneyItemFactory.h"
 #include "game/level/UnitFactory.h"
+#include "ui/Animations/UIAnimationsController.h"
 
 int GameController::LevelRewardBonus = 0;
 GameSignal GameController::OnNextLevel;
@@ -55,6 +56,7 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
         .Field("UnitFactory", &GameController::UnitFactory)
         .Field("MoneyItemFactory", &GameController::MoneyItemFactory)
         .Field("CacheManager", &GameController::CacheManager)
+        .Field("UIAnimationsController", &GameController::UIAnimationsController)
         .Field("Joystick", &GameController::Joystick)
         .Field("HoleGroundCollider", &GameController::HoleGroundCollider)
         .Field("isTest", &GameController::isTest)

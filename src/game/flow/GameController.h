@@ -24,6 +24,7 @@ class Level;
 class LevelLoader;
 class MoneyItemFactory;
 class UnitFactory;
+class UIAnimationsController;
 
 class GameController : public Tavo::StateMachine::TavoStateMachine<GameState, GameController> {
     ENGINE_COMPONENT(GameController)
@@ -45,6 +46,7 @@ public:
     engine::Ref<::UnitFactory> UnitFactory;
     engine::Ref<::MoneyItemFactory> MoneyItemFactory;
     engine::Ref<::CacheManager> CacheManager;
+    engine::Ref<::UIAnimationsController> UIAnimationsController;
     engine::Ref<engine::Joystick> Joystick;
     engine::Ref<engine::Collider> HoleGroundCollider;
 

@@ -7,6 +7,7 @@
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/GameUtils.h"
 #include "game/data/Profile.h"
+#include "ui/Animations/UIAnimationsController.h"
 
 GameSignal GamePrepare::OnFadeCompleted;
 
@@ -52,6 +53,8 @@ engine::Routine GamePrepare::Fade() {
 void GameMenu::Reflect(engine::TypeBuilder<GameMenu>& t) { t.Field("swipeTutorial", &GameMenu::swipeTutorial); }
 
 void GameMenu::OnEnter() {
+    // The tutorials pick the home screen's layout once they exist; until then it enters in full.
+    if (Owner->UIAnimationsController) Owner->UIAnimationsController->EnterMenu();
     if (swipeTutorial) swipeTutorial->SetActive(Profile::Instance().Level() == 1);
     if (Owner->Joystick) Owner->Joystick->Hide();
 }
@@ -59,7 +62,7 @@ void GameMenu::OnEnter() {
 void GameMenu::OnUpdate() {
     bool isClicked = false, touchedUI = false;
     GameUtils::CheckTouchOnUI(isClicked, touchedUI);
-    if (!isClicked || touchedUI) return;
+    if (!isClicked || touchedUI || UIAnimationsController::IsMenuEntering) return;
     if (Owner->Joystick) Owner->Joystick->Active();
     Owner->ChangeState(GameState::Hole);
 }

@@ -1,0 +1,3 @@
+#include "game/data/Coin.h"
+
+ENGINE_REGISTER_TYPE(Coin)

@@ -1,0 +1,3 @@
+#include "ui/Animations/UIBaseAnimation.h"
+
+ENGINE_REGISTER_TYPE(UIBaseAnimation)
