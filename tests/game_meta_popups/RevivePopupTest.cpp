@@ -1,4 +1,5 @@
-// The revive offer in the real hole round: its countdown, the video, the refusal.
+// The offers in the real gameplay scene: the revive in the hole round (its countdown, the
+// video, the refusal) and the extra powers given to the hole.
 #include "MetaPopupsFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -10,6 +11,11 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "game/hole/HoleMagnet.h"
+#include "game/hole/HoleMoving.h"
+#include "meta/Popups/UIAdditionalPowersPopup.h"
 #include "meta/Popups/UIRevivePopup.h"
 #include "ui/Animations/UIAnimationsController.h"
 
@@ -25,7 +31,8 @@ struct Case {
     bool roundGoesOn;
 };
 
-class RevivePopupTest : public MetaPopupsTest, public ::testing::WithParamInterface<Case> {
+// The real gameplay scene, on the home screen with its entry animation over.
+class GameplayTest : public MetaPopupsTest {
 protected:
     void SetUp() override {
         MetaPopupsTest::SetUp();
@@ -35,6 +42,8 @@ protected:
         StartAds();
         ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
         ASSERT_TRUE(RunUntil([] { return !UIAnimationsController::IsMenuEntering; }, 600));
+    }
+    void StartRound() {
         for (int i = 0; i < 10 && !InState(GameState::Hole); ++i) {
             engine::Input::InjectMousePosition({270, 300});
             engine::Input::InjectMouseButton(0, true);
@@ -46,6 +55,16 @@ protected:
     }
     GameController* gc() const { return GameController::Instance(); }
     bool InState(GameState s) const { return gc() && gc()->HasCurrentState() && gc()->CurrentState() == s; }
+    float JoystickAlpha() const { return gc()->Joystick->GetComponent<engine::CanvasGroup>()->alpha; }
+};
+
+class RevivePopupTest : public GameplayTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        if (HasFatalFailure()) return;
+        StartRound();
+    }
     // Runs the clock out and waits for the offer (after the time-up clip).
     void RunOutOfTime() {
         gc()->Hole->SetTime(1);
@@ -61,6 +80,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     const int timeAddition = DataManager::Instance()->revieTime;
     EXPECT_EQ(popup.timeAdditionText->text, "+" + std::to_string(timeAddition) + "s");
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
+    EXPECT_EQ(JoystickAlpha(), 0) << "the joystick is hidden behind the offer";
     const float shownAt = engine::Time::time();
     RunFor(0.6);  // the show animation
     const engine::Color grey = GameSetting::Instance()->ButtonDisableColor;
@@ -91,6 +111,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
         EXPECT_FLOAT_EQ(gc()->Hole->currentTime, static_cast<float>(timeAddition));
         EXPECT_FLOAT_EQ(gc()->Hole->TotalTime, static_cast<float>(timeAddition));
         EXPECT_EQ(Child(go, "Panel/ReviveButton")->GetComponent<engine::Image>()->color, grey);
+        EXPECT_EQ(JoystickAlpha(), 1) << "the joystick is back";
         RunFor(6);
         EXPECT_TRUE(InState(GameState::Hole)) << "the revived round waits for the first move";
         EXPECT_FALSE(go->activeSelf());
@@ -108,10 +129,27 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     }
     EXPECT_FALSE(UIRevivePopup::isShowing);
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
+    EXPECT_EQ(JoystickAlpha(), 1);
     ASSERT_TRUE(RunUntil([&] { return !InState(GameState::Hole); }, 120));
     EXPECT_TRUE(InState(GameState::BetwenningHoleAndBattle));
     EXPECT_FLOAT_EQ(gc()->Hole->currentTime, 0);
     EXPECT_EQ(UIRevivePopup::Instance.get(), &popup) << "kept for the next showing";
+}
+
+// With no booster buttons wired in, the claimed powers go straight to the scene's hole.
+TEST_F(GameplayTest, ClaimedExtraPowersReachTheHoleOfTheComingRound) {
+    Hole& hole = *gc()->Hole;
+    const float total = hole.TotalTime;
+    const int bonus = DataManager::Instance()->GetTimeRewardBonus();
+    UIAdditionalPowersPopup::Show();
+    RunFor(0.6);
+    Tap(Child(UIAdditionalPowersPopup::Instance->gameObject(), "Panel/FreeButton"));
+    RunFor(0.5);  // the booster seconds count in over 0.25 s
+    EXPECT_EQ(hole.bonusTime, bonus);
+    EXPECT_FLOAT_EQ(hole.TotalTime, total + static_cast<float>(bonus));
+    EXPECT_TRUE(hole.holeMangent->IsBoosterOn());
+    EXPECT_TRUE(hole.HoleMoving->usingBooster);
+    EXPECT_TRUE(InState(GameState::Menu)) << "the tap on the popup did not start the round";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RevivePopupTest,
