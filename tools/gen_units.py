@@ -130,6 +130,31 @@ RANK_COIN = {"base": 1.0, "2": 1.5, "3": 1.8, "big": 2.0, "super": 2.5, "super2"
 TRIM = {"2": "Trim", "3": "TrimDark", "big": "TrimDark", "super": "Gold", "super2": "Gold", "fake": "Wood"}
 ENEMY = {"ArmyCloth": "EnemyCloth", "ArmyDark": "EnemyDark", "ArmyPale": "EnemyPale"}
 
+# Kinds whose root carries a unit class of their own, with its fields and the children those
+# fields name (put before the model).
+SPECIAL = {
+    "BonusPig": {
+        "type": "BonusPig",
+        "fields": {"deadFX": "DeadFX", "coinPool": "CoinPool", "coinText": "CoinText",
+                   "spawnInfo": {"spawnPoint": "CoinSpawn", "minMaxSpeed": [0.25, 0.45], "minMaxAngle": [15, 45]}},
+        "children": [
+            {"name": "CoinSpawn", "position": [0, 1.2, 0]},
+            {"name": "CoinPool", "components": [{"type": "Pool", "ID": "PigCoin", "objectToPool": "Armies/Parts/PigCoin",
+                                                 "amountToPool": 20}]},
+            {"name": "DeadFX", "position": [0, 0.6, 0], "components": [
+                {"type": "ParticleSystem", "duration": 0.8, "looping": False, "playOnAwake": False,
+                 "startLifetime": [0.5, 0.9], "startSpeed": [3, 6], "startSize": [0.15, 0.35],
+                 "startColor": "#FFD23F", "gravityModifier": 1.0, "maxParticles": 40,
+                 "rateOverTime": 0, "bursts": [{"time": 0, "count": 24}], "shape": "Sphere", "radius": 0.4,
+                 "colorOverLifetime": True, "endColor": "#FFD23F00"}]},
+            {"name": "CoinText", "rect": {"sizeDelta": [200, 60]}, "components": [
+                {"type": "Text", "text": "+1", "fontSize": 40, "bold": True, "alignment": "MiddleCenter",
+                 "color": "#FFD23F", "raycastTarget": False},
+                {"type": "FloatingNumber", "text": "CoinText"}]},
+        ],
+    },
+}
+
 
 def power(role, h, d, attack_speed):
     """Fighting weight of one unit: the square root of health times damage per second, with a
@@ -227,7 +252,8 @@ def template(kind, team):
     ov = repaint(paths, mapping)
     if ov:
         model_child["overrides"] = ov
-    children = [model_child]
+    special = SPECIAL.get(uid, {})
+    children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [model_child]
     if rank in ("super", "super2"):
         # Elites stand on a gold ring: plain to see from the hole's camera high above.
         children.append({"name": "EliteRing", "position": [0, 0.02, 0], "scale": [1.15, 1, 1.15],
@@ -241,7 +267,8 @@ def template(kind, team):
         children.append(cape)
     radius, height = shape["agent"]
     collider = dict(shape["collider"])
-    unit = {"type": "Unit", "Stats": "@UnitStats/" + uid, "team": team}
+    unit = {"type": special.get("type", "Unit"), "Stats": "@UnitStats/" + uid, "team": team}
+    unit.update(special.get("fields", {}))
     if role in ("siege", "boss", "bomb"):
         # Slow, heavy attacks: finish the swing before doing anything else.
         unit["waittingAttackForNextAction"] = True
