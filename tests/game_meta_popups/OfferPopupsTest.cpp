@@ -29,17 +29,18 @@ protected:
         engine::Prefab::InstantiateJson(engine::Json{
             {"name", "PopupManager"},
             {"rect", engine::Json::object()},
-            {"components",
-             engine::Json::array({engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
-                                  engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
-                                  engine::Json{{"type", "PopupManager"}}})}});
+            {"components", engine::Json::array(
+                               {engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
+                                engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
+                                engine::Json{{"type", "PopupManager"}}})}});
         StartAds();
         MetaHooks::TimerBoosterGetPower = [this] { powers.push_back("timer"); };
         MetaHooks::MagnetBoosterGetPower = [this] { powers.push_back("magnet"); };
         MetaHooks::SpeedBoosterGetPower = [this] { powers.push_back("speed"); };
     }
     void TearDown() override {
-        MetaHooks::TimerBoosterGetPower = MetaHooks::MagnetBoosterGetPower = MetaHooks::SpeedBoosterGetPower = nullptr;
+        MetaHooks::TimerBoosterGetPower = MetaHooks::MagnetBoosterGetPower = MetaHooks::SpeedBoosterGetPower =
+            nullptr;
         MetaPopupsTest::TearDown();
     }
     Names powers;
@@ -81,7 +82,8 @@ TEST_F(OfferPopupsTest, ExtraPowersAreFreeOnlyTheFirstTimeEverThenCostAVideo) {
         EXPECT_FALSE(UIAdditionalPowersPopup::isFree);
         EXPECT_FALSE(Child(go, "Panel/FreeButton")->activeSelf());
         EXPECT_TRUE(Child(go, "Panel/RewardButton")->activeSelf());
-        EXPECT_FLOAT_EQ(Child(go, "Panel/RewardButton")->transform()->localScale().x, 0) << "the video button grows in";
+        EXPECT_FLOAT_EQ(Child(go, "Panel/RewardButton")->transform()->localScale().x, 0)
+            << "the video button grows in";
         RunFor(0.6);
         EXPECT_FLOAT_EQ(Child(go, "Panel/RewardButton")->transform()->localScale().x, 1);
         Tap(Child(go, "Panel/RewardButton"));
@@ -123,11 +125,13 @@ struct CurrencyCase {
 
 const CurrencyCase kCurrencies[] = {
     {"Gold", &UIGetMoreGoldPopup::Show,
-     [] { return UIGetMoreGoldPopup::Instance ? UIGetMoreGoldPopup::Instance->gameObject() : nullptr; }, "add_gold",
-     [] { return DataManager::Instance()->MoreGoldAmount(); }, [] { return Profile::Instance().CoinAmount(); }},
+     [] { return UIGetMoreGoldPopup::Instance ? UIGetMoreGoldPopup::Instance->gameObject() : nullptr; },
+     "add_gold", [] { return DataManager::Instance()->MoreGoldAmount(); },
+     [] { return Profile::Instance().CoinAmount(); }},
     {"Gems", &UIGetMoreGemsPopup::Show,
-     [] { return UIGetMoreGemsPopup::Instance ? UIGetMoreGemsPopup::Instance->gameObject() : nullptr; }, "add_gem",
-     [] { return DataManager::Instance()->MoreGemAmount(); }, [] { return Profile::Instance().GemAmount(); }},
+     [] { return UIGetMoreGemsPopup::Instance ? UIGetMoreGemsPopup::Instance->gameObject() : nullptr; },
+     "add_gem", [] { return DataManager::Instance()->MoreGemAmount(); },
+     [] { return Profile::Instance().GemAmount(); }},
 };
 
 class CurrencyPopupTest : public OfferPopupsTest, public ::testing::WithParamInterface<CurrencyCase> {};
@@ -173,7 +177,9 @@ TEST_P(CurrencyPopupTest, OneWatchedVideoGivesTheAmountOnceAndClosesWhenItLanded
     EXPECT_EQ(c.balance(), amount);
     EXPECT_EQ(seenWhileOpen.front(), 0);
     EXPECT_TRUE(std::is_sorted(seenWhileOpen.begin(), seenWhileOpen.end()));
-    EXPECT_GT(std::count_if(seenWhileOpen.begin(), seenWhileOpen.end(), [&](int b) { return b > 0 && b < amount; }), 0)
+    EXPECT_GT(
+        std::count_if(seenWhileOpen.begin(), seenWhileOpen.end(), [&](int b) { return b > 0 && b < amount; }),
+        0)
         << "counted in steps, not all at once";
     RunFor(0.6);
     EXPECT_FALSE(go->activeSelf());

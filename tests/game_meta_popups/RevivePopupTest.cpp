@@ -3,7 +3,9 @@
 #include "MetaPopupsFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameSetting.h"
@@ -11,8 +13,6 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Joystick.h"
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
 #include "meta/Popups/UIAdditionalPowersPopup.h"
@@ -153,7 +153,8 @@ TEST_F(GameplayTest, ClaimedExtraPowersReachTheHoleOfTheComingRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, RevivePopupTest,
-                         ::testing::Values(Case{"NoInput", Answer::None, false}, Case{"Watched", Answer::Video, true},
+                         ::testing::Values(Case{"NoInput", Answer::None, false},
+                                           Case{"Watched", Answer::Video, true},
                                            Case{"ClosedEarly", Answer::VideoClosedEarly, false},
                                            Case{"NoThanks", Answer::NoThanks, false}),
                          [](const auto& info) { return std::string(info.param.name); });

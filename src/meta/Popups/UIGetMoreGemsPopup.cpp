@@ -41,7 +41,8 @@ void UIGetMoreGemsPopup::Dismiss() {
 
 void UIGetMoreGemsPopup::Init() {
     BasePopup::Init();
-    if (moreGemAmountText) moreGemAmountText->text = "+" + std::to_string(DataManager::Instance()->MoreGemAmount());
+    if (moreGemAmountText)
+        moreGemAmountText->text = "+" + std::to_string(DataManager::Instance()->MoreGemAmount());
 }
 
 void UIGetMoreGemsPopup::AddListener() {

@@ -40,7 +40,8 @@ void UIGetMoreGoldPopup::Dismiss() {
 
 void UIGetMoreGoldPopup::Init() {
     BasePopup::Init();
-    if (moreGemAmountText) moreGemAmountText->text = "+" + std::to_string(DataManager::Instance()->MoreGoldAmount());
+    if (moreGemAmountText)
+        moreGemAmountText->text = "+" + std::to_string(DataManager::Instance()->MoreGoldAmount());
 }
 
 void UIGetMoreGoldPopup::AddListener() {

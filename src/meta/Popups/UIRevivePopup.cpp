@@ -130,7 +130,8 @@ void UIRevivePopup::ReviveReward() {
         [self] {
             // A reward that lands after the offer closed has no round left to extend.
             if (!self || !isShowing || Instance.get() != self.get()) {
-                engine::Debug::LogWarning("UIRevivePopup: video reward after the offer closed; no time given");
+                engine::Debug::LogWarning(
+                    "UIRevivePopup: video reward after the offer closed; no time given");
                 return;
             }
             UIRevivePopup& popup = *self;

@@ -34,8 +34,8 @@ public:
     engine::Ref<engine::Text> timeAdditionText;
     engine::Ref<RewardButtonDisable> rewardButtonDisable;
     engine::Ref<NoThankDisable> noThankDisable;
-    int maxCooldownTime = 5;          // seconds to decide
-    float currentCooldownTime = 0;    // seconds left; -1 once the video paid
+    int maxCooldownTime = 5;        // seconds to decide
+    float currentCooldownTime = 0;  // seconds left; -1 once the video paid
 
     // Seconds a watched video gives the round (DataManager.revieTime).
     int TimeAddition() const;
