@@ -198,3 +198,43 @@ TEST_F(UpgradeBarTest, TheSizeStepShakesTheCameraTheOthersDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shipped home screen, entered as a preview scene enters it: its bottom bar's buttons.
+TEST_F(UpgradesTest, TheHomeScreensBottomBarSellsTheThreeUpgrades) {
+    Profile::Instance().SetCoinAmount(120);
+    MakeScreen(
+        Json::array({Json{{"prefab", "UI/HomeScreen"},
+                          {"name", "HomeScreen"},
+                          {"overrides", {{":UIAnimationsController", {{"enterMenuOnStart", true}}}}}}}));
+    RunFor(2);  // the bar slides in
+    int sized = 0, timed = 0;
+    SizeUpgrade::OnSizeUpgradeSuccess.Add([&] { ++sized; });
+    TimerUpgrade::OnTimeUpgradeSuccess.Add([&] { ++timed; });
+    const std::string bar = "HomeScreen/Home/Bottom/";
+
+    EXPECT_EQ(TextOf(bar + "SizeUpgrade/Level"), "SIZE LVL.1");
+    EXPECT_EQ(TextOf(bar + "TimeUpgrade/Level"), "TIMER LVL.1");
+    EXPECT_EQ(TextOf(bar + "XpUpgrade/Level"), "XP LVL.1");
+    EXPECT_EQ(TextOf(bar + "XpUpgrade/PriceButton/Price"), "50");
+    Tap(bar + "SizeUpgrade/PriceButton");
+    EXPECT_EQ(sized, 1);
+    EXPECT_EQ(Coins(), 70);
+    EXPECT_EQ(TextOf(bar + "SizeUpgrade/Level"), "SIZE LVL.2");
+    EXPECT_EQ(TextOf(bar + "SizeUpgrade/PriceButton/Price"), "AD");
+    EXPECT_TRUE(Shown(bar + "SizeUpgrade/PriceButton/Ad"));
+    EXPECT_EQ(TextOf(bar + "TimeUpgrade/PriceButton/Price"), "50") << "every button follows the balance";
+
+    Tap(bar + "TimeUpgrade/PriceButton");
+    EXPECT_EQ(timed, 1);
+    EXPECT_EQ(Coins(), 20);
+    EXPECT_EQ(TextOf(bar + "XpUpgrade/PriceButton/Price"), "AD");
+    Tap(bar + "XpUpgrade/PriceButton");
+    EXPECT_EQ(Ads::Instance()->rewardPlacement, "upgrade_power");
+    FinishVideo(true);
+    EXPECT_EQ(Profile::Instance().XpLevel(), 2);
+    EXPECT_EQ(Coins(), 20);
+}
+
+}  // namespace
