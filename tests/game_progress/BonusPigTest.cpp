@@ -75,11 +75,14 @@ TEST_F(BonusPigTest, EveryHitThrowsOneCoinUpAndOutThatLandsAndStays) {
         EXPECT_TRUE(c->trailRender->enabled());
     }
 
-    ASSERT_TRUE(RunUntil([&] {
-        for (PigCoin* c : CoinsOut())
-            if (!c->Landed()) return false;
-        return true;
-    }, 600)) << "every coin lands within 10 s";
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (PigCoin* c : CoinsOut())
+                if (!c->Landed()) return false;
+            return true;
+        },
+        600))
+        << "every coin lands within 10 s";
     std::vector<Vector3> rest;
     float spread = 0;
     for (PigCoin* c : CoinsOut()) {
@@ -94,7 +97,8 @@ TEST_F(BonusPigTest, EveryHitThrowsOneCoinUpAndOutThatLandsAndStays) {
     RunFor(2);
     auto still = CoinsOut();
     for (size_t i = 0; i < still.size(); ++i)
-        EXPECT_LT(glm::distance(still[i]->transform()->position(), rest[i]), 1e-4f) << "lying where it landed";
+        EXPECT_LT(glm::distance(still[i]->transform()->position(), rest[i]), 1e-4f)
+            << "lying where it landed";
 }
 
 TEST_F(BonusPigTest, PoolGrowsPastItsCoinsAndReusedCoinsFlyAgain) {
@@ -103,11 +107,13 @@ TEST_F(BonusPigTest, PoolGrowsPastItsCoinsAndReusedCoinsFlyAgain) {
     EXPECT_EQ(pig->coinPool->pooledObjects.size(), 21u) << "the 21st hit makes a new coin";
     EXPECT_EQ(CoinsOut().size(), 21u);
 
-    ASSERT_TRUE(RunUntil([&] {
-        for (PigCoin* c : CoinsOut())
-            if (!c->Landed()) return false;
-        return true;
-    }, 600));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (PigCoin* c : CoinsOut())
+                if (!c->Landed()) return false;
+            return true;
+        },
+        600));
     pig->coinPool->RePool();
     EXPECT_TRUE(CoinsOut().empty());
 

@@ -57,11 +57,12 @@ protected:
     }
     std::string States() const {
         std::string out;
-        for (auto& c : manager->uiProgressList)
-            out += "PCN"[static_cast<int>(c->currentState)];
+        for (auto& c : manager->uiProgressList) out += "PCN"[static_cast<int>(c->currentState)];
         return out;
     }
-    std::vector<int> Range(int from) const { return {from, from + 1, from + 2, from + 3, from + 4, from + 5}; }
+    std::vector<int> Range(int from) const {
+        return {from, from + 1, from + 2, from + 3, from + 4, from + 5};
+    }
     static bool Active(const Ref<GameObject>& go) { return go && go->activeSelf(); }
     static bool Turning(const UILevelProgress& card) {
         return std::abs(card.childRect->localRotation().w) < 0.999f;
@@ -171,7 +172,8 @@ TEST_F(StageBarTest, StageRowsClampIntoTheTable) {
     struct Case {
         int level, first, count;
     };
-    for (Case c : std::vector<Case>{{-3, 1, 6}, {1, 1, 6}, {6, 1, 6}, {7, 7, 6}, {30, 25, 6}, {31, 25, 6}, {1000, 25, 6}}) {
+    for (Case c : std::vector<Case>{
+             {-3, 1, 6}, {1, 1, 6}, {6, 1, 6}, {7, 7, 6}, {30, 25, 6}, {31, 25, 6}, {1000, 25, 6}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         auto rows = manager->GetListData(c.level);
         ASSERT_EQ(static_cast<int>(rows.size()), c.count);

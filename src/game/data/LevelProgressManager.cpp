@@ -61,9 +61,12 @@ UILevelProgress::State UILevelProgress::GetCurrentState() const {
 
 UILevelProgress::GroupHolder& UILevelProgress::GetGroup() {
     switch (levelType) {
-        case ::LevelType::Bonus: return bonusGroup;
-        case ::LevelType::Boss: return bossGroup;
-        default: return normalGroup;
+        case ::LevelType::Bonus:
+            return bonusGroup;
+        case ::LevelType::Boss:
+            return bossGroup;
+        default:
+            return normalGroup;
     }
 }
 
@@ -194,7 +197,8 @@ void LevelProgressManager::Awake() {
 
     UICanvasGroupFade* fade = levelProgressFade.get();
     if (!fade) {
-        if (auto* controller = GetComponentInParent<UIAnimationsController>()) fade = controller->LevelProgress();
+        if (auto* controller = GetComponentInParent<UIAnimationsController>())
+            fade = controller->LevelProgress();
     }
     if (!fade) fade = GetComponent<UICanvasGroupFade>();
     if (!fade) return;

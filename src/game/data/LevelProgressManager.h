@@ -44,8 +44,8 @@ public:
         }
     };
 
-    static constexpr float BossExtraWidth = 40;         // UI units a boss card is wider
-    static constexpr float BorderAfterBossWidth = 25;   // connector width after a boss card
+    static constexpr float BossExtraWidth = 40;        // UI units a boss card is wider
+    static constexpr float BorderAfterBossWidth = 25;  // connector width after a boss card
 
     State currentState = State::Next;
     ::LevelType levelType = ::LevelType::Normal;
@@ -94,10 +94,10 @@ public:
     // Declared for listeners of a card's state; nothing raises it.
     static GameSignal OnChangedStateLevel;
 
-    std::vector<LevelData> _dataList;                     // the rows shown now
+    std::vector<LevelData> _dataList;                          // the rows shown now
     std::vector<engine::Ref<UILevelProgress>> uiProgressList;  // left to right; reused
-    engine::PrefabRef cardTemplate;                       // CreateUIList only
-    engine::Ref<engine::RectTransform> cardParent;        // CreateUIList only
+    engine::PrefabRef cardTemplate;                            // CreateUIList only
+    engine::Ref<engine::RectTransform> cardParent;             // CreateUIList only
     // The panel whose fade-in plays the turn-over; when unset, the home screen's
     // level-progress fade (of the UIAnimationsController above), else one on this object.
     engine::Ref<UICanvasGroupFade> levelProgressFade;

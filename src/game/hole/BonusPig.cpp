@@ -40,7 +40,9 @@ void BonusPig::OnDisable() {
     Unit::OnDisable();
 }
 
-void BonusPig::OnHitReaction() { SpawnOneCoin(); }
+void BonusPig::OnHitReaction() {
+    SpawnOneCoin();
+}
 
 void BonusPig::SpawnOneCoin() {
     if (!coinPool) return;

@@ -14,7 +14,9 @@ void PigCoin::Reflect(engine::TypeBuilder<PigCoin>& t) {
     t.Field("model", &PigCoin::model).Field("trailRender", &PigCoin::trailRender);
 }
 
-void PigCoin::Awake() { rib = GetComponent<engine::Rigidbody>(); }
+void PigCoin::Awake() {
+    rib = GetComponent<engine::Rigidbody>();
+}
 
 void PigCoin::OnEnable() {
     if (trailRender) trailRender->setEnabled(true);
