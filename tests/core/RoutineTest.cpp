@@ -167,6 +167,30 @@ TEST_F(RoutineTest, ExceptionPropagatesOutOfTheFrame) {
     EXPECT_EQ(world->routines().Count(), 0u);
 }
 
+// The form the header asks for when a predicate captures owning state.
+TEST_F(RoutineTest, NamedWaitUntilReleasesItsCapturesExactlyOnce) {
+    auto held = std::make_shared<int>(0);
+    struct Holder : Component {
+        ENGINE_COMPONENT(Holder)
+    public:
+        std::shared_ptr<int> value;
+        Routine Run() {
+            auto until = WaitUntil([v = value] { return *v > 0; });
+            co_await until;
+            *value = 2;
+        }
+    };
+    auto* h = Create()->AddComponent<Holder>();
+    h->value = held;
+    h->StartCoroutine(h->Run());
+    RunFrames(2);
+    *held = 1;
+    RunFrames(2);
+    EXPECT_EQ(*held, 2);
+    h->value.reset();
+    EXPECT_EQ(held.use_count(), 1) << "the predicate's copy was released once";
+}
+
 TEST_F(RoutineTest, ManyRoutinesResumeInStartOrder) {
     std::vector<int> order;
     struct Many : Component {

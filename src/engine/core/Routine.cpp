@@ -37,7 +37,7 @@ void detail::WaitAwaiter::await_suspend(Routine::Handle h) const {
         case WaitKind::Scaled: e->until = e->scheduler->scaledTime + seconds; break;
         case WaitKind::Realtime: e->until = e->scheduler->realTime + seconds; break;
         case WaitKind::Until:
-        case WaitKind::While: e->pred = pred; break;
+        case WaitKind::While: e->pred = std::move(pred); break;
         default: break;
     }
 }

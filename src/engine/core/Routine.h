@@ -113,7 +113,8 @@ namespace detail {
 struct WaitAwaiter {
     WaitKind kind;
     double seconds = 0;
-    std::function<bool()> pred;
+    // Moved into the routine's entry on suspension, for the same reason as below.
+    mutable std::function<bool()> pred;
     bool await_ready() const;
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
@@ -125,8 +126,18 @@ inline detail::WaitAwaiter Wait(double seconds) { return {WaitKind::Scaled, seco
 inline detail::WaitAwaiter WaitRealtime(double seconds) { return {WaitKind::Realtime, seconds, {}}; }
 inline detail::WaitAwaiter NextFrame() { return {WaitKind::NextFrame, 0, {}}; }
 inline detail::WaitAwaiter EndOfFrame() { return {WaitKind::EndOfFrame, 0, {}}; }
-inline detail::WaitAwaiter WaitUntil(std::function<bool()> pred) { return {WaitKind::Until, 0, std::move(pred)}; }
-inline detail::WaitAwaiter WaitWhile(std::function<bool()> pred) { return {WaitKind::While, 0, std::move(pred)}; }
+// GCC 12 destroys some temporaries of a co_await expression twice. A predicate that captures
+// anything with a destructor (a Ref, a shared_ptr, a string) must be made outside the
+// co_await:  auto until = WaitUntil([r = ref] { ... }); co_await until;
+// Captures of `this`, pointers and plain values are safe inline.
+template <class F>
+detail::WaitAwaiter WaitUntil(F&& pred) {
+    return {WaitKind::Until, 0, std::function<bool()>(std::move(pred))};
+}
+template <class F>
+detail::WaitAwaiter WaitWhile(F&& pred) {
+    return {WaitKind::While, 0, std::function<bool()>(std::move(pred))};
+}
 
 class RoutineScheduler {
 public:
