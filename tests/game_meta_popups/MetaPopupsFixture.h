@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "meta/Popups/MetaHooks.h"
 #include "platform/FakeAdMediation.h"
 #include "platform/FakeServices.h"
 #include "platform/Platform.h"
@@ -25,6 +26,7 @@ class MetaPopupsTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        for (auto* hook : AllHooks()) savedHooks_.push_back(*hook);
         engine::Screen::SetSize(540, 960);  // the 1080 x 1920 canvas at half scale
         using platform::Platform;
         mediation = Platform::Install(std::make_unique<platform::FakeAdMediation>());
@@ -32,6 +34,13 @@ protected:
         Platform::Install(std::make_unique<platform::FakeAnalytics>());
         Platform::Install(std::make_unique<platform::FakeRemoteConfig>());
         Platform::Install(std::make_unique<platform::FakeAttribution>());
+    }
+
+    // The popups' wiring outlives worlds, so whatever a test hooks in is put back after it.
+    void TearDown() override {
+        const auto hooks = AllHooks();
+        for (size_t i = 0; i < hooks.size(); ++i) *hooks[i] = savedHooks_[i];
+        WorldTest::TearDown();
     }
 
     // The ads facade running with a rewarded video ready.
@@ -83,6 +92,16 @@ protected:
     }
 
     platform::FakeAdMediation* mediation = nullptr;
+
+private:
+    // Every hook, in one order, so they are saved and put back alike.
+    static std::vector<std::function<void()>*> AllHooks() {
+        return {&MetaHooks::PlayRevivePopupSfx,   &MetaHooks::PlayReviveSfx,
+                &MetaHooks::PlaySeparateSfx,      &MetaHooks::RequestBanner,
+                &MetaHooks::TimerBoosterGetPower, &MetaHooks::MagnetBoosterGetPower,
+                &MetaHooks::SpeedBoosterGetPower};
+    }
+    std::vector<std::function<void()>> savedHooks_;
 };
 
 }  // namespace meta_testing

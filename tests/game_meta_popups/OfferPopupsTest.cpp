@@ -37,13 +37,10 @@ protected:
         MetaHooks::TimerBoosterGetPower = [this] { powers.push_back("timer"); };
         MetaHooks::MagnetBoosterGetPower = [this] { powers.push_back("magnet"); };
         MetaHooks::SpeedBoosterGetPower = [this] { powers.push_back("speed"); };
-    }
-    void TearDown() override {
-        MetaHooks::TimerBoosterGetPower = MetaHooks::MagnetBoosterGetPower = MetaHooks::SpeedBoosterGetPower =
-            nullptr;
-        MetaPopupsTest::TearDown();
+        MetaHooks::PlaySeparateSfx = [this] { ++separateSfx; };
     }
     Names powers;
+    int separateSfx = 0;
 };
 
 TEST_F(OfferPopupsTest, ExtraPowersAreFreeOnlyTheFirstTimeEverThenCostAVideo) {
@@ -96,6 +93,7 @@ TEST_F(OfferPopupsTest, ExtraPowersAreFreeOnlyTheFirstTimeEverThenCostAVideo) {
         EXPECT_EQ(powers, c.expected);
     }
     EXPECT_EQ(CountEvent("buff_all_level_1"), 2);
+    EXPECT_EQ(separateSfx, 3) << "one per claim, paid or not";
 }
 
 TEST_F(OfferPopupsTest, ClosingTheFirstExtraPowersOfferStillSpendsTheFreeUse) {

@@ -15,6 +15,7 @@
 #include "game/hole/Hole.h"
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
+#include "meta/Popups/MetaHooks.h"
 #include "meta/Popups/UIAdditionalPowersPopup.h"
 #include "meta/Popups/UIRevivePopup.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -63,8 +64,12 @@ protected:
     void SetUp() override {
         GameplayTest::SetUp();
         if (HasFatalFailure()) return;
+        MetaHooks::PlayRevivePopupSfx = [this] { heard.push_back("revive popup sfx"); };
+        MetaHooks::PlayReviveSfx = [this] { heard.push_back("revive sfx"); };
+        MetaHooks::RequestBanner = [this] { heard.push_back("banner"); };
         StartRound();
     }
+    std::vector<std::string> heard;
     // Runs the clock out and waits for the offer (after the time-up clip).
     void RunOutOfTime() {
         gc()->Hole->SetTime(1);
@@ -81,6 +86,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     EXPECT_EQ(popup.timeAdditionText->text, "+" + std::to_string(timeAddition) + "s");
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
     EXPECT_EQ(JoystickAlpha(), 0) << "the joystick is hidden behind the offer";
+    EXPECT_EQ(heard, (std::vector<std::string>{"revive popup sfx", "banner"}));
     const float shownAt = engine::Time::time();
     RunFor(0.6);  // the show animation
     const engine::Color grey = GameSetting::Instance()->ButtonDisableColor;
@@ -112,6 +118,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
         EXPECT_FLOAT_EQ(gc()->Hole->TotalTime, static_cast<float>(timeAddition));
         EXPECT_EQ(Child(go, "Panel/ReviveButton")->GetComponent<engine::Image>()->color, grey);
         EXPECT_EQ(JoystickAlpha(), 1) << "the joystick is back";
+        EXPECT_EQ(heard.back(), "revive sfx");
         RunFor(6);
         EXPECT_TRUE(InState(GameState::Hole)) << "the revived round waits for the first move";
         EXPECT_FALSE(go->activeSelf());
@@ -130,6 +137,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     EXPECT_FALSE(UIRevivePopup::isShowing);
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
     EXPECT_EQ(JoystickAlpha(), 1);
+    EXPECT_EQ(heard.size(), 2u) << "no revive sound without a revive";
     ASSERT_TRUE(RunUntil([&] { return !InState(GameState::Hole); }, 120));
     EXPECT_TRUE(InState(GameState::BetwenningHoleAndBattle));
     EXPECT_FLOAT_EQ(gc()->Hole->currentTime, 0);
