@@ -10,6 +10,7 @@
 #include "engine/ui/Joystick.h"
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
+#include "game/hole/Hole.h"
 #include "game/level/ArenaManager.h"
 #include "game/level/Battle.h"
 #include "game/level/CacheManager.h"
@@ -51,7 +52,8 @@ void GameController::SetLevel(::Level* l) { level_ = l; }
 ::Level* GameController::Level() const { return level_.get(); }
 
 void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
-    t.Field("ArenaManager", &GameController::ArenaManager)
+    t.Field("Hole", &GameController::Hole)
+        .Field("ArenaManager", &GameController::ArenaManager)
         .Field("HoleMapManager", &GameController::HoleMapManager)
         .Field("UnitFactory", &GameController::UnitFactory)
         .Field("MoneyItemFactory", &GameController::MoneyItemFactory)
@@ -98,6 +100,7 @@ void GameController::OnDestroy() {
 }
 
 void GameController::PrepareGame() {
+    if (Hole) Hole->HideTimeUI(true);
     SetLevel(LoadLevel(Profile::Instance().Level()));
     if (CacheManager) CacheManager->PreWarmAll();
 }

@@ -19,6 +19,7 @@ class Joystick;
 class ArenaManager;
 class Battle;
 class CacheManager;
+class Hole;
 class HoleMapManager;
 class Level;
 class LevelLoader;
@@ -41,6 +42,7 @@ public:
     static bool EditorMode;
 
     // ---- scene references
+    engine::Ref<::Hole> Hole;
     engine::Ref<::ArenaManager> ArenaManager;
     engine::Ref<::HoleMapManager> HoleMapManager;
     engine::Ref<::UnitFactory> UnitFactory;

@@ -7,6 +7,7 @@
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/GameUtils.h"
 #include "game/data/Profile.h"
+#include "game/hole/Hole.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 GameSignal GamePrepare::OnFadeCompleted;
@@ -53,6 +54,7 @@ engine::Routine GamePrepare::Fade() {
 void GameMenu::Reflect(engine::TypeBuilder<GameMenu>& t) { t.Field("swipeTutorial", &GameMenu::swipeTutorial); }
 
 void GameMenu::OnEnter() {
+    if (Owner->Hole) Owner->Hole->ShowTimeUI();
     // The tutorials pick the home screen's layout once they exist; until then it enters in full.
     if (Owner->UIAnimationsController) Owner->UIAnimationsController->EnterMenu();
     if (swipeTutorial) swipeTutorial->SetActive(Profile::Instance().Level() == 1);
@@ -72,7 +74,6 @@ void GameMenu::OnExit() {
 }
 
 // ---------------------------------------------------------------------------- later phases
-void GameHole::OnEnter() { engine::Debug::Log("Hole round: handed to the hole"); }
 void GameHoleToBattle::OnEnter() { engine::Debug::Log("Between hole and battle: handed to the battle set-up"); }
 void GameBattle::OnEnter() { engine::Debug::Log("Battle: handed to the battle manager"); }
 void GameWin::OnEnter() { engine::Debug::Log("Win: handed to the reward popup"); }
@@ -80,7 +81,6 @@ void GameLose::OnEnter() { engine::Debug::Log("Lose: handed to the reward popup"
 
 ENGINE_REGISTER_TYPE(GamePrepare)
 ENGINE_REGISTER_TYPE(GameMenu)
-ENGINE_REGISTER_TYPE(GameHole)
 ENGINE_REGISTER_TYPE(GameHoleToBattle)
 ENGINE_REGISTER_TYPE(GameBattle)
 ENGINE_REGISTER_TYPE(GameWin)

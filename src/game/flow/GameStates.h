@@ -2,6 +2,8 @@
 // The states of the game controller. Prepare builds the level under a cover and fades in;
 // Menu is the home screen, left by the first tap on the play area. The round, the pause
 // before the battle, the battle and the level's end come with their own features.
+#include <functional>
+
 #include "engine/content/Reflection.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -14,6 +16,8 @@ namespace engine {
 class Image;
 class GameObject;
 }  // namespace engine
+class Hole;
+class ICollectable;
 
 using GameStateBase = Tavo::StateMachine::TavoState<GameState, GameController>;
 
@@ -46,12 +50,49 @@ public:
     static void Reflect(engine::TypeBuilder<GameMenu>& t);
 };
 
-// The round itself arrives with the hole; entering logs the hand-over.
+// The timed round: the hole moves and swallows while the clock runs. The first time-out
+// offers one revive; the round ends at a second time-out, on a declined revive, or at once
+// when every item of the level is swallowed. Then the battle follows (or, in a bonus level,
+// the reward, with this state staying current).
 class GameHole : public GameStateBase {
     ENGINE_COMPONENT(GameHole)
 public:
+    // Where the revive offer is made. Unset parts read as "no offer": the round ends.
+    struct ReviveHooks {
+        std::function<void()> Show;
+        std::function<bool()> isShowing;
+        std::function<bool()> isWatchedVideo;
+        std::function<int()> TimeAddition;  // seconds the watched video gives
+    };
+    static ReviveHooks RevivePopup;
+
+    engine::Ref<::Hole> hole;  // taken from the controller on entry
+    engine::Coroutine countDownRoutine;
+    bool isShowedMoreTimePopup = false;
+    engine::Ref<engine::GameObject> timeUpAnimation;  // shown with its clip when the time runs out
+    float timeUpClip = 1;                             // the clip's length, seconds
+    engine::Ref<engine::GameObject> wellDoneAnimator; // the celebration when every item is swallowed
+    float wellDoneDuration = 3;                       // seconds the round waits for it
+    engine::Ref<engine::GameObject> homeUI;           // hidden during the round
+
     GameState KEY() const override { return GameState::Hole; }
     void OnEnter() override;
+    void OnUpdate() override;
+    void OnExit() override;
+    void OnHoleCollectItem(ICollectable* item);
+    // Ends the round now (once per entry).
+    void FinishGameHole();
+    bool IsFinished() const { return finished_; }
+
+    static void Reflect(engine::TypeBuilder<GameHole>& t);
+    void Awake() override;
+
+private:
+    engine::Routine CountDown();
+    engine::Routine FinishSequence();
+    bool AllSwallowed() const;
+    int collectToken_ = 0;
+    bool finished_ = false;
 };
 
 class GameHoleToBattle : public GameStateBase {

@@ -1,0 +1,232 @@
+#include "game/hole/AutoplayBot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/Unit.h"
+#include "game/data/Profile.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameStates.h"
+#include "game/hole/Hole.h"
+#include "game/hole/HoleGenerator.h"
+#include "game/hole/MoneyItem.h"
+#include "game/level/Level.h"
+
+ENGINE_REGISTER_TYPE(AutoplayBot)
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+bool Swallowed(const BaseCollectItem& item) {
+    if (auto* u = dynamic_cast<const Unit*>(&item)) return u->IsCollected;
+    if (auto* m = dynamic_cast<const MoneyItem*>(&item)) return m->IsCollected;
+    return false;
+}
+
+Vector2 Flat(const Vector3& v) {
+    return {v.x, v.z};
+}
+}  // namespace
+
+std::string AutoplayBot::Format(const RoundReport& r) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "Autoplay round: level %d, swallowed %d/%d, growth steps %d, %.1f s left, %d frames",
+                  r.level, r.swallowed, r.total, r.growthSteps, r.secondsLeft, r.frames);
+    return buf;
+}
+
+bool AutoplayBot::Fits(Vector3 size, float openingWidth) {
+    std::array<float, 3> d{size.x, size.y, size.z};
+    std::sort(d.begin(), d.end());
+    return std::hypot(d[0], d[1]) < openingWidth * 0.95f;
+}
+
+void AutoplayBot::Awake() {
+    if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
+}
+
+void AutoplayBot::Press(Vector2 at) {
+    anchor_ = at;
+    engine::Input::InjectMousePosition(at);
+    engine::Input::InjectMouseButton(0, true);
+    pressed_ = true;
+}
+
+void AutoplayBot::Release() {
+    if (!pressed_) return;
+    engine::Input::InjectMouseButton(0, false);
+    pressed_ = false;
+}
+
+void AutoplayBot::Update() {
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->HasCurrentState()) return;
+    if (scene_ != gc) {  // a new gameplay scene: a new round to play
+        scene_ = gc;
+        round_ = engine::Ref<GameHole>(world()->FindObjectOfType<GameHole>(true));
+        sizes_.clear();
+        Release();
+        phase_ = Phase::WaitMenu;
+        phaseTime_ = 0;
+    }
+    phaseTime_ += engine::Time::unscaledDeltaTime();
+    const GameState state = gc->CurrentState();
+    Hole* hole = gc->Hole.get();
+
+    switch (phase_) {
+        case Phase::WaitMenu:
+            if (state == GameState::Menu && phaseTime_ >= menuDelay) {
+                Press(Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f));
+                phase_ = Phase::Tapped;
+                phaseTime_ = 0;
+            }
+            break;
+        case Phase::Tapped:
+            if (state == GameState::Hole) {
+                phase_ = Phase::Steering;
+                roundFrames_ = 0;
+                target_.reset();
+                skipped_.clear();
+            } else if (phaseTime_ > 0.3f) {  // the tap was not taken (the menu was still busy)
+                Release();
+                phase_ = Phase::WaitMenu;
+                phaseTime_ = 0;
+            }
+            break;
+        case Phase::Steering: {
+            ++roundFrames_;
+            const GameHole* round = round_.get();
+            if (!hole || state != GameState::Hole || (round && round->IsFinished())) {
+                if (hole) Report(*hole);
+                Release();
+                phase_ = Phase::Reported;
+                break;
+            }
+            Steer(*hole);
+            break;
+        }
+        case Phase::Reported:
+            break;
+    }
+}
+
+BaseCollectItem* AutoplayBot::PickTarget(const Hole& hole, Vector3& avoid) {
+    avoid = Vector3(0);
+    const GameController* gc = GameController::Instance();
+    const ::Level* level = gc ? gc->Level() : nullptr;
+    if (!level) return nullptr;
+    const float now = engine::Time::unscaledTime();
+    std::erase_if(skipped_, [now](const Skipped& s) { return !s.item || s.until < now; });
+
+    const HoleGenerator* ground = hole.GetComponentInChildren<HoleGenerator>();
+    const int corners = ground ? ground->circleN : 10;
+    const float size = hole.CurrentSize();
+    const float opening = size * std::cos(engine::Mathf::PI / static_cast<float>(corners));
+    const Vector2 at = Flat(hole.transform()->position());
+
+    BaseCollectItem* best = nullptr;
+    float bestDistance = 1e30f;
+    auto consider = [&](BaseCollectItem* item) {
+        if (!item || !item->gameObject()->activeInHierarchy() || Swallowed(*item)) return;
+        const Vector3 p = item->transform()->position();
+        if (p.y < -0.3f) return;  // already falling in
+        const engine::Collider* c = item->GetComponent<engine::Collider>();
+        if (!c || !c->enabled()) return;
+        auto known = sizes_.find(item->GetInstanceID());
+        if (known == sizes_.end()) {
+            const Vector3 measured = c->bounds().size();
+            if (measured == Vector3(0)) return;  // not in the physics world yet
+            known = sizes_.emplace(item->GetInstanceID(), measured).first;
+        }
+        const Vector3 size3 = known->second;
+        const Vector2 offset = at - Flat(p);
+        const float distance = glm::length(offset);
+        if (Fits(size3, opening)) {
+            for (const Skipped& s : skipped_)
+                if (s.item.get() == item) return;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = item;
+            }
+            return;
+        }
+        // Too wide for now: keep clear of it so it does not sit on the opening.
+        const float reach = size * 0.5f + std::max(size3.x, size3.z) * 0.5f + 0.5f;
+        if (distance < reach && distance > 1e-3f) {
+            const Vector2 away = offset / distance * ((reach - distance) / reach) * 1.5f;
+            avoid += Vector3(away.x, 0, away.y);
+        }
+    };
+    for (const auto& u : level->Armies) consider(u.get());
+    for (const auto& m : level->MoneyItems) consider(m.get());
+    return best;
+}
+
+void AutoplayBot::Steer(Hole& hole) {
+    const GameController* gc = GameController::Instance();
+    const engine::Joystick* stick = gc ? gc->Joystick.get() : nullptr;
+    if (!stick || !stick->background || !pressed_) return;
+
+    Vector3 avoid;
+    BaseCollectItem* target = PickTarget(hole, avoid);
+    const Vector2 at = Flat(hole.transform()->position());
+    Vector2 desired(0, 0);
+    float deflection = 0.6f;
+    if (target) {
+        const Vector2 d = Flat(target->transform()->position()) - at;
+        const float distance = glm::length(d);
+        if (distance > 1e-3f) desired = d / distance;
+        deflection = std::clamp(distance / std::max(hole.CurrentSize(), 1.0f), 0.3f, 1.0f);
+        if (target_.get() != target) {
+            target_ = engine::Ref<BaseCollectItem>(target);
+            bestDistance_ = distance;
+            sinceCloser_ = 0;
+        } else if (distance < bestDistance_ - 0.2f) {
+            bestDistance_ = distance;
+            sinceCloser_ = 0;
+        } else if ((sinceCloser_ += engine::Time::deltaTime()) > 2.5f) {
+            skipped_.push_back({target_, engine::Time::unscaledTime() + 5});
+            target_.reset();
+        }
+    } else if (glm::length(at) > 1) {
+        desired = -glm::normalize(at);  // nothing in reach: back to the middle
+    }
+    desired += Vector2(avoid.x, avoid.z);
+    if (const float l = glm::length(desired); l > 1) desired /= l;
+
+    engine::Vector3 corners[4];
+    stick->background->GetWorldCorners(corners);
+    const float radius = (corners[2].x - corners[0].x) * 0.5f * stick->handleRange;
+    // A move every frame, so the stick hears the drag even when the direction holds.
+    flip_ ^= 1;
+    const Vector2 p = anchor_ + desired * deflection * radius + Vector2(flip_ ? 0.5f : -0.5f, 0);
+    engine::Input::InjectMousePosition(p);
+}
+
+void AutoplayBot::Report(Hole& hole) {
+    const GameController* gc = GameController::Instance();
+    const ::Level* level = gc ? gc->Level() : nullptr;
+    RoundReport r;
+    r.level = Profile::Instance().Level();
+    r.swallowed = static_cast<int>(hole.collectedItems.size());
+    r.total = level ? level->ItemCount() : 0;
+    r.growthSteps = hole.RunTimeLevelIndex;
+    r.secondsLeft = hole.currentTime;
+    r.frames = roundFrames_;
+    reports.push_back(r);
+    engine::Debug::Log(Format(r));
+    if (onRoundEnd) onRoundEnd(r);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The autoplay bot's hole round: it plays through the real input layer as a player would. In
+// the menu it taps the map (the mouse, which the game takes as the first touch) and keeps the
+// finger down; in the round it drags the joystick each frame toward the nearest item that fits
+// the opening, bending away from the ones that do not; when the round ends it lifts the finger
+// and reports the round. It lives across scene loads and picks up each new gameplay scene.
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/Reflection.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+class BaseCollectItem;
+class GameHole;
+class Hole;
+
+class AutoplayBot : public engine::Component {
+    ENGINE_COMPONENT(AutoplayBot)
+public:
+    struct RoundReport {
+        int level = 0;
+        int swallowed = 0;  // items swallowed...
+        int total = 0;      // ...of the level's
+        int growthSteps = 0;
+        float secondsLeft = 0;
+        int frames = 0;  // frames the round ran
+    };
+
+    float menuDelay = 0.3f;  // seconds in the menu before the tap
+    std::vector<RoundReport> reports;
+    std::function<void(const RoundReport&)> onRoundEnd;
+
+    // "Autoplay round: level 3, swallowed 42/50, growth steps 4, 0.0 s left, 1502 frames"
+    static std::string Format(const RoundReport& r);
+    // Whether an item of this world-space box could pass an opening of that inscribed
+    // diameter: its two smallest sides' diagonal must be narrower.
+    static bool Fits(engine::Vector3 size, float openingWidth);
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    enum class Phase { WaitMenu, Tapped, Steering, Reported };
+    void Press(engine::Vector2 at);
+    void Release();
+    void Steer(Hole& hole);
+    void Report(Hole& hole);
+    BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
+
+    Phase phase_ = Phase::WaitMenu;
+    float phaseTime_ = 0;
+    int roundFrames_ = 0;
+    bool pressed_ = false;
+    engine::Vector2 anchor_{0, 0};
+    int flip_ = 0;
+    // Stuck detection: a target that does not come closer is left alone for a while.
+    engine::Ref<BaseCollectItem> target_;
+    float bestDistance_ = 1e9f, sinceCloser_ = 0;
+    struct Skipped {
+        engine::Ref<BaseCollectItem> item;
+        float until;
+    };
+    std::vector<Skipped> skipped_;
+    const void* scene_ = nullptr;  // the controller of the scene being played
+    engine::Ref<GameHole> round_;
+    // Each item's box as the physics first reported it; asking every frame would cost a
+    // physics sync per item.
+    std::unordered_map<int, engine::Vector3> sizes_;
+};

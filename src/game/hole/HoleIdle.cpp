@@ -1,0 +1,3 @@
+#include "game/hole/HoleIdle.h"
+
+ENGINE_REGISTER_TYPE(HoleIdle)

@@ -1,0 +1,42 @@
+// The bot plays a real round of the first level through the input layer.
+#include "HoleFixture.h"
+#include "game/hole/AutoplayBot.h"
+
+using namespace hole_testing;
+
+namespace {
+
+class AutoplayTest : public HoleRoundTest {};
+
+TEST_F(AutoplayTest, TheBotTapsInSteersAndReportsTheRound) {
+    auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+    const int total = level()->ItemCount();
+    ASSERT_GT(total, 0);
+    ASSERT_TRUE(RunUntil([&] { return !bot->reports.empty(); }, 60 * 120)) << "no report";
+    const AutoplayBot::RoundReport& r = bot->reports.front();
+    EXPECT_EQ(r.level, 1);
+    EXPECT_EQ(r.total, total);
+    EXPECT_EQ(r.swallowed, static_cast<int>(hole()->collectedItems.size()));
+    EXPECT_GE(r.swallowed, total / 2) << AutoplayBot::Format(r);
+    EXPECT_GT(r.growthSteps, 0);
+    EXPECT_GT(r.frames, 60);
+    EXPECT_TRUE(log.Contains(AutoplayBot::Format(r)));
+    std::printf("%s\n", AutoplayBot::Format(r).c_str());
+}
+
+TEST(AutoplayFits, AnItemFitsWhenItsTwoSmallestSidesPassTheOpening) {
+    struct Case {
+        engine::Vector3 size;
+        float opening;
+        bool fits;
+    } cases[] = {{{0.6f, 1.44f, 0.6f}, 1.9f, true},
+                 {{1.6f, 1.1f, 2.1f}, 1.9f, false},
+                 {{1.6f, 1.1f, 2.1f}, 2.3f, true},
+                 {{2, 2, 2}, 2.9f, false},
+                 {{2, 2, 2}, 3.0f, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoplayBot::Fits(c.size, c.opening), c.fits)
+            << c.size.x << " " << c.size.y << " " << c.size.z;
+}
+
+}  // namespace
