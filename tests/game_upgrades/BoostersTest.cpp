@@ -176,6 +176,10 @@ TEST_F(UpgradesTest, TheHomeScreensBoosterButtonsApplyTheirBoosters) {
 
     EXPECT_EQ(TextOf(column + "TimeBooster/Label"), "+10s");
     EXPECT_EQ(TextOf(column + "SpeedBooster/Label"), "x1.5 Speed");
+    for (const char* name : {"TimeBooster", "SpeedBooster"})
+        EXPECT_LE(Find(column + name + "/Label")->GetComponent<Text>()->preferredWidth(),
+                  static_cast<RectTransform*>(Find(column + name)->transform())->sizeDelta().x)
+            << name << ": the caption fits its button";
     const std::pair<const char*, const char*> boosters[] = {
         {"TimeBooster", "buff_time"}, {"MagnetBooster", "buff_magnet"}, {"SpeedBooster", "buff_speed"}};
     for (auto [name, placement] : boosters) {
