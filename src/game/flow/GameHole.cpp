@@ -19,6 +19,7 @@
 #include "game/hole/HoleMoving.h"
 #include "game/level/Level.h"
 #include "services/Analytic.h"
+#include "ui/Animations/UIAnimationsController.h"
 
 ENGINE_REGISTER_TYPE(GameHole)
 
@@ -67,6 +68,7 @@ void GameHole::OnEnter() {
     hole->ChangeState(HoleState::Moving);
     countDownRoutine = StartCoroutine(CountDown());
     collectToken_ = Hole::OnItemCollect.Add([this](ICollectable* item) { OnHoleCollectItem(item); });
+    if (Owner->UIAnimationsController) Owner->UIAnimationsController->EnterHole();
     if (homeUI) homeUI->SetActive(false);
     isShowedMoreTimePopup = false;
     if (engine::Joystick* stick = Owner->Joystick.get()) stick->ShowAndReset();
