@@ -6,6 +6,9 @@
 #include "game/data/GameSetting.h"
 #include "game/data/Profile.h"
 #include "game/hole/HoleUI.h"
+#include "game/hole/upgrades/SizeUpgrade.h"
+#include "game/hole/upgrades/TimerUpgrade.h"
+#include "game/hole/upgrades/XpUpgrade.h"
 
 using namespace hole_testing;
 using engine::Vector3;
@@ -161,12 +164,31 @@ TEST_F(RoundTest, HAddsBoosterSecondsThatATimeUpgradeKeeps) {
     EXPECT_NEAR(hole()->TotalTime, total + 1000, 1e-3f);
     EXPECT_NEAR(hole()->currentTime, left + 1000, 0.5f) << "counted in at once, the clock still running";
 
+    int raised = 0;
+    hole()->OnTimeUpgradeSuccess.AddListener([&] { ++raised; });
     Profile::Instance().SetTimeLevel(2);
-    hole()->OnTimeUpgrade();
+    TimerUpgrade::OnTimeUpgradeSuccess.Invoke();
     const float upgraded =
         static_cast<float>(DataManager::Instance()->GetRoundTime(2) + 1000 + Hole::remoteIncreatemenTime);
     EXPECT_EQ(hole()->TotalTime, upgraded);
     EXPECT_EQ(hole()->currentTime, upgraded);
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(RoundTest, ASizeUpgradeGrowsTheHoleAndBecomesItsStartSize) {
+    const auto& sizes = DataManager::Instance()->SizeLevels;
+    int raised = 0, xpRaised = 0;
+    hole()->OnUpgradeSizeSuccess.AddListener([&] { ++raised; });
+    hole()->OnUpgradeXpSuccess.AddListener([&] { ++xpRaised; });
+    EXPECT_FLOAT_EQ(hole()->startSize, sizes[0]);
+    Profile::Instance().SetSizeLevel(3);
+    SizeUpgrade::OnSizeUpgradeSuccess.Invoke();
+    EXPECT_EQ(raised, 1) << "raised at once";
+    RunFor(0.6);
+    EXPECT_FLOAT_EQ(hole()->CurrentSize(), sizes[2]);
+    EXPECT_FLOAT_EQ(hole()->startSize, sizes[2]);
+    XpUpgrade::OnXpUpgradeSuccess.Invoke();
+    EXPECT_EQ(xpRaised, 1);
 }
 
 TEST_F(RoundTest, BHandsEveryArmyUnitToTheBattleAtOnce) {

@@ -20,6 +20,9 @@
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
 #include "game/hole/HoleUI.h"
+#include "game/hole/upgrades/SizeUpgrade.h"
+#include "game/hole/upgrades/TimerUpgrade.h"
+#include "game/hole/upgrades/XpUpgrade.h"
 #include "game/level/HoleMap.h"
 #include "game/level/HoleMapManager.h"
 #include "game/level/Level.h"
@@ -92,6 +95,15 @@ void Hole::Awake() {
     if (auto it = stateDic.find(HoleState::Moving); it != stateDic.end())
         HoleMoving = engine::Ref<::HoleMoving>(dynamic_cast<::HoleMoving*>(it->second.get()));
     if (!holeSizeGroup) holeSizeGroup = transform();
+    timeUpgradeToken_ = TimerUpgrade::OnTimeUpgradeSuccess.Add([this] { OnTimeUpgrade(); });
+    sizeUpgradeToken_ = SizeUpgrade::OnSizeUpgradeSuccess.Add([this] { OnSizeUpgrade(); });
+    xpUpgradeToken_ = XpUpgrade::OnXpUpgradeSuccess.Add([this] { OnXpUpgrade(); });
+}
+
+void Hole::OnDestroy() {
+    TimerUpgrade::OnTimeUpgradeSuccess.Remove(timeUpgradeToken_);
+    SizeUpgrade::OnSizeUpgradeSuccess.Remove(sizeUpgradeToken_);
+    XpUpgrade::OnXpUpgradeSuccess.Remove(xpUpgradeToken_);
 }
 
 void Hole::Start() {

@@ -115,11 +115,14 @@ public:
     void KeepOnMap();
 
     static void Reflect(engine::TypeBuilder<Hole>& t);
+    // Listens to the upgrades from when it is created until it is destroyed.
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
+    int timeUpgradeToken_ = 0, sizeUpgradeToken_ = 0, xpUpgradeToken_ = 0;
     void SetStartSize();
     void SetRoundTime();
     void DisplayTime();
