@@ -4,6 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameSetting.h"
+#include "game/data/PowerProgress.h"
 #include "game/data/Profile.h"
 #include "game/hole/HoleUI.h"
 #include "game/hole/upgrades/SizeUpgrade.h"
@@ -36,7 +37,9 @@ protected:
 };
 
 TEST_F(RoundTest, TheRoundStartsWithTheHoleSettingsAndItsClock) {
+    EXPECT_FALSE(round()->uiPowerProgress->gameObject()->activeSelf()) << "the power bar waits for the round";
     StartRound();
+    EXPECT_TRUE(round()->uiPowerProgress->gameObject()->activeSelf());
     EXPECT_EQ(Count("level_start_1"), 1);
     EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
     EXPECT_EQ(engine::Physics::gravity(), Vector3(0, -GameSetting::Instance()->GravityHole, 0));
@@ -91,6 +94,7 @@ TEST_F(RoundTest, TimeOutWithoutAReviveOfferEndsTheRoundWithoutCelebration) {
     EXPECT_FALSE(round()->wellDoneAnimator->activeSelf());
     EXPECT_EQ(log.Count("Finish By Time"), 1);
     EXPECT_EQ(Count("level_collect_1_30"), 0);
+    EXPECT_FALSE(round()->uiPowerProgress->gameObject()->activeSelf()) << "shown during the round only";
     RunFor(0.6);
     EXPECT_NEAR(hole()->timeGroup->transform()->localScale().x, 0, 1e-4f) << "the time display shrank away";
 }

@@ -12,6 +12,7 @@
 #include "engine/ui/Joystick.h"
 #include "game/battle/Unit.h"
 #include "game/data/GameSetting.h"
+#include "game/data/PowerProgress.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/BaseCollectItem.h"
@@ -41,12 +42,14 @@ void GameHole::Reflect(engine::TypeBuilder<GameHole>& t) {
         .Field("timeUpClip", &GameHole::timeUpClip)
         .Field("wellDoneAnimator", &GameHole::wellDoneAnimator)
         .Field("wellDoneDuration", &GameHole::wellDoneDuration)
-        .Field("homeUI", &GameHole::homeUI);
+        .Field("homeUI", &GameHole::homeUI)
+        .Field("uiPowerProgress", &GameHole::uiPowerProgress);
 }
 
 void GameHole::Awake() {
     if (timeUpAnimation) timeUpAnimation->SetActive(false);
     if (wellDoneAnimator) wellDoneAnimator->SetActive(false);
+    if (uiPowerProgress) uiPowerProgress->gameObject()->SetActive(false);
 }
 
 bool GameHole::AllSwallowed() const {
@@ -72,6 +75,7 @@ void GameHole::OnEnter() {
     if (homeUI) homeUI->SetActive(false);
     isShowedMoreTimePopup = false;
     if (engine::Joystick* stick = Owner->Joystick.get()) stick->ShowAndReset();
+    if (uiPowerProgress) uiPowerProgress->gameObject()->SetActive(true);
 }
 
 void GameHole::OnUpdate() {
@@ -95,6 +99,7 @@ void GameHole::OnExit() {
     Hole::OnItemCollect.Remove(collectToken_);
     collectToken_ = 0;
     if (engine::Joystick* stick = Owner->Joystick.get()) stick->gameObject()->SetActive(false);
+    if (uiPowerProgress) uiPowerProgress->gameObject()->SetActive(false);
     if (timeUpAnimation) timeUpAnimation->SetActive(false);
     StopAllCoroutines();
 }

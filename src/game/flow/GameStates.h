@@ -18,6 +18,7 @@ class GameObject;
 }  // namespace engine
 class Hole;
 class ICollectable;
+class UIPowerProgress;
 
 using GameStateBase = Tavo::StateMachine::TavoState<GameState, GameController>;
 
@@ -74,6 +75,7 @@ public:
     engine::Ref<engine::GameObject> wellDoneAnimator; // the celebration when every item is swallowed
     float wellDoneDuration = 3;                       // seconds the round waits for it
     engine::Ref<engine::GameObject> homeUI;           // hidden during the round
+    engine::Ref<::UIPowerProgress> uiPowerProgress;   // shown during the round only
 
     GameState KEY() const override { return GameState::Hole; }
     void OnEnter() override;
