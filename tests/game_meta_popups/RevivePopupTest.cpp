@@ -144,7 +144,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     EXPECT_EQ(UIRevivePopup::Instance.get(), &popup) << "kept for the next showing";
 }
 
-// With no booster buttons wired in, the claimed powers go straight to the scene's hole.
+// The claimed powers reach the scene's hole (through the home screen's booster buttons).
 TEST_F(GameplayTest, ClaimedExtraPowersReachTheHoleOfTheComingRound) {
     Hole& hole = *gc()->Hole;
     const float total = hole.TotalTime;
