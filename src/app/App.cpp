@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -9,6 +10,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "game/flow/GameBootstrap.h"
+#include "game/flow/GameController.h"
+#include "game/hole/AutoplayBot.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "engine/core/Scene.h"
@@ -69,6 +72,22 @@ int Run(const Options& o) {
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
 
+    // The bot plays through the real input layer and prints one line per round.
+    int roundsPlayed = 0;
+    double nextLevelAt = -1;
+    if (o.autoplay) {
+        auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+        bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
+            std::printf("%s\n", AutoplayBot::Format(r).c_str());
+            std::fflush(stdout);
+            ++roundsPlayed;
+            if (o.levels > 0 && roundsPlayed >= o.levels) world.Quit();
+            // The battle and the reward popup are not in the game yet: move on to the next
+            // level a few seconds after the round.
+            else nextLevelAt = world.time().unscaledTime + 4.0;
+        };
+    }
+
     // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
     // the same inputs play the same game; an interactive window paces them to real time.
     const bool paced = !headless && o.frames < 0;
@@ -78,6 +97,10 @@ int Run(const Options& o) {
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         world.Step();
         ++frames;
+        if (nextLevelAt >= 0 && world.time().unscaledTime >= nextLevelAt) {
+            nextLevelAt = -1;
+            if (GameController* gc = GameController::Instance()) gc->NextLevel();
+        }
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             auto now = std::chrono::steady_clock::now();

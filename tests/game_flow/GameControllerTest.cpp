@@ -10,6 +10,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/level/Level.h"
+#include "services/AppReviewManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 using namespace engine;
@@ -84,6 +85,27 @@ TEST_F(GameControllerTest, ATapOnTheMapStartsTheRoundATapOnAButtonDoesNot) {
     EXPECT_EQ(State(), GameState::Hole);
     EXPECT_TRUE(log.Contains("GameController change state: Hole"));
     EXPECT_FALSE(world->Find("SwipeTutorial")) << "the hint hides when the round starts";
+}
+
+// Counts review requests in place of a store.
+class CountingReview : public AppReviewBase {
+    ENGINE_COMPONENT(CountingReview)
+public:
+    int requests = 0;
+    void RequestReview() override { ++requests; }
+};
+
+TEST_F(GameControllerTest, PrepareAsksForAReviewOnTheThirdSixthAndNinthStart) {
+    for (int opens : {2, 3, 4, 6, 9, 10}) {
+        Profile::Instance().SetOpenCount(opens);
+        auto* review = Create("Review")->AddComponent<CountingReview>();
+        DontDestroyOnLoad(review->gameObject());  // a store plug-in lives for the whole run
+        AppReviewManager::Instance()->appReview = review;
+        LoadGameplay();
+        EXPECT_EQ(review->requests, opens == 3 || opens == 6 || opens == 9 ? 1 : 0) << "start " << opens;
+        Destroy(review->gameObject());
+        RunFrames(1);
+    }
 }
 
 TEST_F(GameControllerTest, IsDefeatBossBefore) {

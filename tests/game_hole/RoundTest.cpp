@@ -81,6 +81,7 @@ TEST_F(RoundTest, SwallowingTheLastItemEndsTheRoundWithTheCelebration) {
 }
 
 TEST_F(RoundTest, TimeOutWithoutAReviveOfferEndsTheRoundWithoutCelebration) {
+    GameHole::RevivePopup = {};  // the scene offers the revive popup; this round has none
     ClearLevel();
     AddUnit("Ninja", HolePos() + Vector3(8, 0, 0));
     StartRound();

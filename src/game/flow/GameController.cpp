@@ -10,6 +10,7 @@
 #include "engine/ui/Joystick.h"
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
+#include "meta/Popups/UIRevivePopup.h"
 #include "game/hole/Hole.h"
 #include "game/level/ArenaManager.h"
 #include "game/level/Battle.h"
@@ -81,6 +82,7 @@ void GameController::Awake() {
     if (MoneyItemFactory) MoneyItemFactory->Init();
     LoadStates();
     InstanceRef() = this;
+    UIRevivePopup::OfferInRound();  // the round's one revive goes through this popup
     ChangeState(GameState::Prepare);
     engine::Tweens::SetCapacity(1000, 312);
     engine::Application::targetFrameRate = 60;

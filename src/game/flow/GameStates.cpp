@@ -7,6 +7,7 @@
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/GameUtils.h"
 #include "game/data/Profile.h"
+#include "services/AppReviewManager.h"
 #include "game/hole/Hole.h"
 #include "ui/Animations/UIAnimationsController.h"
 
@@ -36,6 +37,8 @@ void GamePrepare::OnEnter() {
     }
     Owner->PrepareGame();
     StartCoroutine(Fade());
+    int opens = Profile::Instance().OpenCount();
+    if (opens == 3 || opens == 6 || opens == 9) AppReviewManager::Instance()->RequestAppReview();
 }
 
 engine::Routine GamePrepare::Fade() {

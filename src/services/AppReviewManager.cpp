@@ -1,0 +1,3 @@
+#include "services/AppReviewManager.h"
+
+ENGINE_REGISTER_TYPE(AppReviewManager)
