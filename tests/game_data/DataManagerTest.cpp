@@ -46,6 +46,11 @@ TEST(DataManagerLevels, LayoutNamesAndRowsPastTheTable) {
         EXPECT_EQ(dm.GetLevelData(c.level), &dm.levelDatas[c.row]);
     }
 
+    DataManager fifty;
+    AddLevels(fifty, 50);
+    for (auto [level, layout] : {std::pair{50, "Level50"}, {51, "Level02"}, {99, "Level50"}, {100, "Level01"}})
+        EXPECT_EQ(fifty.GetLevelNameForLevel(level), layout) << "50 rows, level " << level;
+
     DataManager big;
     AddLevels(big, 150);
     EXPECT_EQ(big.GetLevelNameForLevel(105), "Level105");
