@@ -14,27 +14,6 @@ namespace engine::detail {
 
 namespace {
 
-// Closest point on triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
-btVector3 Closest(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
-    btVector3 ab = b - a, ac = c - a, ap = p - a;
-    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    btVector3 bp = p - b;
-    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    btVector3 cp = p - c;
-    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    btScalar denom = va + vb + vc;
-    if (btFabs(denom) < SIMD_EPSILON) return a;
-    return a + ab * (vb / denom) + ac * (vc / denom);
-}
 
 class MeshContactAlgorithm : public btActivatingCollisionAlgorithm {
 public:
@@ -113,7 +92,7 @@ private:
               const btDispatcherInfo& i, btManifoldResult* r)
             : self(s), convex(c), mesh(m), info(i), result(r) {}
         void processTriangle(btVector3* t, int part, int index) override {
-            if ((Closest(center, t[0], t[1], t[2]) - center).length2() > radius * radius) return;
+            if ((ClosestOnTriangle(center, t[0], t[1], t[2]) - center).length2() > radius * radius) return;
             self.Touch(t, part, index, convex, mesh, info, result);
         }
     };

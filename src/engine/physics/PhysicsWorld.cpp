@@ -26,6 +26,31 @@ namespace engine {
 using namespace detail;
 
 // ============================================================================ 1. filter, helpers
+namespace detail {
+// Closest point on triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
+btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+    btVector3 ab = b - a, ac = c - a, ap = p - a;
+    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+    if (d1 <= 0 && d2 <= 0) return a;
+    btVector3 bp = p - b;
+    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+    if (d3 >= 0 && d4 <= d3) return b;
+    btScalar vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+    btVector3 cp = p - c;
+    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+    if (d6 >= 0 && d5 <= d6) return c;
+    btScalar vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+    btScalar va = d3 * d6 - d5 * d4;
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    btScalar denom = va + vb + vc;
+    if (std::fabs(denom) < SIMD_EPSILON) return a;  // degenerate triangle
+    btScalar v = vb / denom, w = vc / denom;
+    return a + ab * v + ac * w;
+}
+}  // namespace detail
+
 namespace {
 
 // A touch this close counts as a collision (the contact offset); triggers need real overlap.
@@ -61,28 +86,6 @@ void ForEachInAabb(btDbvtBroadphase& bp, btNodeStack& stack, const btVector3& lo
         if (set.m_root) set.collideTVNoStackAlloc(set.m_root, bounds, stack, v);
 }
 
-// Closest point on triangle abc to p (Ericson, Real-Time Collision Detection 5.1.5).
-btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
-    btVector3 ab = b - a, ac = c - a, ap = p - a;
-    btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
-    if (d1 <= 0 && d2 <= 0) return a;
-    btVector3 bp = p - b;
-    btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
-    if (d3 >= 0 && d4 <= d3) return b;
-    btScalar vc = d1 * d4 - d3 * d2;
-    if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
-    btVector3 cp = p - c;
-    btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
-    if (d6 >= 0 && d5 <= d6) return c;
-    btScalar vb = d5 * d2 - d1 * d6;
-    if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
-    btScalar va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    btScalar denom = va + vb + vc;
-    if (std::fabs(denom) < SIMD_EPSILON) return a;  // degenerate triangle
-    btScalar v = vb / denom, w = vc / denom;
-    return a + ab * v + ac * w;
-}
 
 struct SphereVsTriangles : btTriangleCallback {
     btVector3 center;
