@@ -11,6 +11,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
 #include "meta/Popups/UIRevivePopup.h"
+#include "services/Ads.h"
 #include "game/hole/Hole.h"
 #include "game/level/ArenaManager.h"
 #include "game/level/Battle.h"
@@ -84,6 +85,7 @@ void GameController::Awake() {
     InstanceRef() = this;
     UIRevivePopup::OfferInRound();  // the round's one revive goes through this popup
     ChangeState(GameState::Prepare);
+    Ads::Instance()->HideMRect();
     engine::Tweens::SetCapacity(1000, 312);
     engine::Application::targetFrameRate = 60;
     engine::Screen::sleepTimeout = 0;  // never dim while playing
