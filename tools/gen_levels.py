@@ -414,10 +414,10 @@ def build(level, report):
                   (level, hole_map + 1, len(items), xp, coins, widest, bonus_size))
         return
     if level in HAND:
-        spec = HAND[level]
-        units = toward_start(spec["units"])
-        enemies = spec["enemies"]
-        arena = spec["arena"]
+        plan = HAND[level]
+        units = toward_start(plan["units"])
+        enemies = plan["enemies"]
+        arena = plan["arena"]
     else:
         units = recipe_level(level)
         arena = "Arena%02d" % (stage % 4 + 1)

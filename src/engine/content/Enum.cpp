@@ -5,9 +5,9 @@
 
 namespace engine::detail {
 
-std::vector<std::pair<std::string, int>> ParseEnumSpec(const char* spec) {
+std::vector<std::pair<std::string, int>> ParseEnumSpec(const char* list) {
     std::vector<std::pair<std::string, int>> out;
-    std::string s(spec);
+    std::string s(list);
     int next = 0;
     size_t i = 0;
     auto trim = [](std::string t) {

@@ -13,7 +13,7 @@ namespace engine {
 
 namespace detail {
 // Parses "A, B = 3, C" into (name, value) pairs.
-std::vector<std::pair<std::string, int>> ParseEnumSpec(const char* spec);
+std::vector<std::pair<std::string, int>> ParseEnumSpec(const char* list);
 }  // namespace detail
 
 template <class E>
