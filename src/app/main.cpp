@@ -17,7 +17,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sinkhole: %s\n", parsed.error.c_str());
         return 2;
     }
-    const app::Options& o = parsed.options;
+    app::Options& o = parsed.options;
+    // With no display and no arguments there is nothing to show: play a short demo round.
+    if (args.empty() && app::NoDisplay()) {
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+    }
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
