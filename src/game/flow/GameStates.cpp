@@ -9,6 +9,7 @@
 #include "game/data/Profile.h"
 #include "services/AppReviewManager.h"
 #include "game/hole/Hole.h"
+#include "game/tutorial/TutorialManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 GameSignal GamePrepare::OnFadeCompleted;
@@ -58,9 +59,12 @@ void GameMenu::Reflect(engine::TypeBuilder<GameMenu>& t) { t.Field("swipeTutoria
 
 void GameMenu::OnEnter() {
     if (Owner->Hole) Owner->Hole->ShowTimeUI();
-    // The tutorials pick the home screen's layout once they exist; until then it enters in full.
-    if (Owner->UIAnimationsController) Owner->UIAnimationsController->EnterMenu();
     if (swipeTutorial) swipeTutorial->SetActive(Profile::Instance().Level() == 1);
+    // The tutorial manager picks the home screen's layout; a scene without one enters in full.
+    if (TutorialManager* tutorials = TutorialManager::Instance())
+        tutorials->CheckTutorialEnter(Owner->UIAnimationsController.get());
+    else if (Owner->UIAnimationsController)
+        Owner->UIAnimationsController->EnterMenu();
     if (Owner->Joystick) Owner->Joystick->Hide();
 }
 
