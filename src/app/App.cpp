@@ -75,13 +75,16 @@ int Run(const Options& o) {
     // The bot plays through the real input layer and prints one line per round.
     int roundsPlayed = 0;
     double nextLevelAt = -1;
+    double quitAt = -1;
     if (o.autoplay) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+        bot->acceptRevive = o.acceptRevive;
         bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);
             ++roundsPlayed;
-            if (o.levels > 0 && roundsPlayed >= o.levels) world.Quit();
+            // The last round's end (its celebration and hand-over) plays out before the quit.
+            if (o.levels > 0 && roundsPlayed >= o.levels) quitAt = world.time().unscaledTime + 4.0;
             // The battle and the reward popup are not in the game yet: move on to the next
             // level a few seconds after the round.
             else nextLevelAt = world.time().unscaledTime + 4.0;
@@ -97,6 +100,7 @@ int Run(const Options& o) {
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         world.Step();
         ++frames;
+        if (quitAt >= 0 && world.time().unscaledTime >= quitAt) world.Quit();
         if (nextLevelAt >= 0 && world.time().unscaledTime >= nextLevelAt) {
             nextLevelAt = -1;
             if (GameController* gc = GameController::Instance()) gc->NextLevel();

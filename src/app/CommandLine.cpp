@@ -28,6 +28,7 @@ std::string HelpText() {
            "  --scene NAME        start in the named scene (assets/Scenes/NAME.json)\n"
            "  --autoplay          let the bot play through the real input layer\n"
            "  --levels N          with --autoplay: stop after N rounds\n"
+           "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
            "  --no-ads            run without any ad network\n"
            "  --seed N            seed the shared random generator\n";
 }
@@ -71,6 +72,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             if (!needInt(i, a, 0, 4294967295LL, n)) return r;
             o.seed = static_cast<unsigned>(n);
+        } else if (a == "--revive") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            if (v != "accept" && v != "decline") {
+                r.error = "option --revive expects 'accept' or 'decline', got '" + v + "'";
+                return r;
+            }
+            o.acceptRevive = v == "accept";
         } else if (a == "--data-dir") {
             if (!needValue(i, a, o.dataDir)) return r;
         } else if (a == "--assets") {

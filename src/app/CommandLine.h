@@ -15,6 +15,7 @@ struct Options {
     bool noAds = false;
     int frames = -1;  // stop after N frames; -1 runs until quit
     int levels = -1;  // autoplay: stop after N rounds
+    bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)
     std::optional<unsigned> seed;
     std::string dataDir;
     std::string assetsDir;

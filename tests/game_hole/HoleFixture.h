@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/Unit.h"
 #include "game/flow/GameBootstrap.h"
+#include "game/data/Profile.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
@@ -37,6 +38,8 @@ protected:
         WorldTest::SetUp();
         analytics = platform::Platform::Install(std::make_unique<platform::FakeAnalytics>());
         GameBootstrap::Install(*world);
+        // A player past the first level's tutorial, which takes the clock away.
+        Profile::Instance().SetIsSwipeTutorialComplete(true);
         engine::SceneManager::LoadScene("Gameplay");
         ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600))
             << "the scene never reached the menu";

@@ -210,6 +210,23 @@ TEST_F(RoundTest, BHandsEveryArmyUnitToTheBattleAtOnce) {
     EXPECT_EQ(CountCollected(near), 1) << "the swallowed one is not added twice";
 }
 
+// A bonus round stays in its state when it ends, so only the scene's end unhooks it; a
+// swallow in the next scene must not reach the old round.
+TEST_F(RoundTest, ARoundLeftByASceneChangeNoLongerListens) {
+    const size_t inMenu = Hole::OnItemCollect.Count();
+    StartRound();
+    const size_t inRound = Hole::OnItemCollect.Count();
+    EXPECT_GT(inRound, inMenu);
+    gc()->NextLevel();
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+    EXPECT_EQ(Hole::OnItemCollect.Count(), inMenu);
+    ClearLevel();
+    Unit* u = AddUnit("Ninja", HolePos());
+    StartRound();
+    ASSERT_TRUE(RunUntil([&] { return CountCollected(u) > 0; }, 300));
+    EXPECT_EQ(Hole::OnItemCollect.Count(), inRound);
+}
+
 TEST(HoleUIFormat, SecondsAreRoundedHalfToEvenAndShownAsMinutesAndSeconds) {
     struct Case {
         float seconds;

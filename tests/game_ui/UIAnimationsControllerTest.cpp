@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIParticleEmitter.h"
 #include "game/data/HoleSkinDataList.h"
+#include "game/data/Profile.h"
 #include "ui/Animations/UICanvasGroupFade.h"
 #include "ui/Animations/UIMoveAnimation.h"
 #include "ui/Animations/UIScaleAnimation.h"
@@ -244,6 +245,9 @@ class MenuTapTest : public testing_support::WorldTest {};
 
 TEST_F(MenuTapTest, ATapDuringTheEntryIsIgnored) {
     GameBootstrap::Install(*world);
+    // The first levels' tutorials show only part of the home screen; later levels enter it all.
+    Profile::Instance().SetLevel(7);
+    Profile::Instance().SetClaimedFreeSkin(true);
     SceneManager::LoadScene("Gameplay");
     auto* gc = GameController::Instance();
     ASSERT_NE(gc, nullptr);

@@ -95,6 +95,11 @@ void GameHole::OnUpdate() {
     if (GameController::EditorMode) ApplyHoleGravity();
 }
 
+void GameHole::OnDestroy() {
+    Hole::OnItemCollect.Remove(collectToken_);
+    collectToken_ = 0;
+}
+
 void GameHole::OnExit() {
     Hole::OnItemCollect.Remove(collectToken_);
     collectToken_ = 0;

@@ -88,6 +88,8 @@ public:
 
     static void Reflect(engine::TypeBuilder<GameHole>& t);
     void Awake() override;
+    // A bonus round is never left by a state change: the scene's end must still unhook it.
+    void OnDestroy() override;
 
 private:
     engine::Routine CountDown();

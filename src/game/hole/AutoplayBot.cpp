@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/Unit.h"
@@ -20,8 +21,10 @@
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
 #include "game/hole/HoleGenerator.h"
+
 #include "game/hole/MoneyItem.h"
 #include "game/level/Level.h"
+#include "meta/Popups/UIRevivePopup.h"
 
 ENGINE_REGISTER_TYPE(AutoplayBot)
 
@@ -41,10 +44,20 @@ Vector2 Flat(const Vector3& v) {
 }  // namespace
 
 std::string AutoplayBot::Format(const RoundReport& r) {
-    char buf[160];
+    char left[32];
+    // The first level's clock is set to never run out.
+    if (r.secondsLeft > 1e6f)
+        std::snprintf(left, sizeof left, "untimed");
+    else
+        std::snprintf(left, sizeof left, "%.1f s left", r.secondsLeft);
+    const char* revive = r.revive == RoundReport::Revive::Accepted   ? "revive accepted"
+                         : r.revive == RoundReport::Revive::Declined ? "revive declined"
+                                                                      : "no revive";
+    char buf[220];
     std::snprintf(buf, sizeof buf,
-                  "Autoplay round: level %d, swallowed %d/%d, growth steps %d, %.1f s left, %d frames",
-                  r.level, r.swallowed, r.total, r.growthSteps, r.secondsLeft, r.frames);
+                  "Autoplay round: level %d, swallowed %d/%d, growth steps %d, power %d, %s, %d frames, %s%s",
+                  r.level, r.swallowed, r.total, r.growthSteps, r.power, left, r.frames, revive,
+                  r.celebrated ? ", well done" : "");
     return buf;
 }
 
@@ -71,11 +84,62 @@ void AutoplayBot::Release() {
     pressed_ = false;
 }
 
+void AutoplayBot::Tap(const engine::Transform* element) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(element);
+    if (!rect) return;
+    engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    Release();
+    Press(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
+    releaseTap_ = true;
+}
+
+bool AutoplayBot::HandleInterruptions() {
+    if (releaseTap_) {
+        Release();
+        releaseTap_ = false;
+        return true;
+    }
+    const float dt = engine::Time::unscaledDeltaTime();
+    // A full-screen ad: its close button pays a rewarded video only once it has run.
+    engine::Button* close = nullptr;
+    for (engine::Button* b : world()->FindObjectsOfType<engine::Button>())
+        if (b->name() == "CloseButton" && b->transform()->parent() &&
+            b->transform()->parent()->gameObject()->name == "FullscreenAd")
+            close = b;
+    if (close) {
+        Release();
+        if ((adTime_ += dt) >= adWatchSeconds) {
+            Tap(close->transform());
+            adTime_ = 0;
+        }
+        return true;
+    }
+    adTime_ = 0;
+    if (UIRevivePopup::isShowing && UIRevivePopup::Instance) {
+        Release();
+        if ((popupTime_ += dt) >= decideDelay) {
+            UIRevivePopup* popup = UIRevivePopup::Instance.get();
+            engine::Button* answer = acceptRevive ? popup->reviveButton.get() : popup->refuseButton.get();
+            if (answer && answer->interactable) {
+                Tap(answer->transform());
+                revive_ = acceptRevive ? RoundReport::Revive::Accepted : RoundReport::Revive::Declined;
+                popupTime_ = 0;
+            }
+        }
+        return true;
+    }
+    popupTime_ = 0;
+    return false;
+}
+
 void AutoplayBot::Update() {
     GameController* gc = GameController::Instance();
     if (!gc || !gc->HasCurrentState()) return;
-    if (scene_ != gc) {  // a new gameplay scene: a new round to play
-        scene_ = gc;
+    // A new gameplay scene: a new round to play. (Compared by reference, not address: the next
+    // scene's controller may be allocated where the last one was.)
+    if (scene_.get() != gc) {
+        scene_ = engine::Ref<GameController>(gc);
         round_ = engine::Ref<GameHole>(world()->FindObjectOfType<GameHole>(true));
         sizes_.clear();
         Release();
@@ -98,6 +162,7 @@ void AutoplayBot::Update() {
             if (state == GameState::Hole) {
                 phase_ = Phase::Steering;
                 roundFrames_ = 0;
+                revive_ = RoundReport::Revive::NotOffered;
                 target_.reset();
                 skipped_.clear();
             } else if (phaseTime_ > 0.3f) {  // the tap was not taken (the menu was still busy)
@@ -115,6 +180,9 @@ void AutoplayBot::Update() {
                 phase_ = Phase::Reported;
                 break;
             }
+            if (HandleInterruptions()) break;
+            // Back from a popup or an ad: put the finger down again where the stick appears.
+            if (!pressed_) Press(Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f));
             Steer(*hole);
             break;
         }
@@ -179,6 +247,12 @@ void AutoplayBot::Steer(Hole& hole) {
     const GameController* gc = GameController::Instance();
     const engine::Joystick* stick = gc ? gc->Joystick.get() : nullptr;
     if (!stick || !stick->background || !pressed_) return;
+    // A finger put down while the stick was hidden (under a popup) is not the stick's: lift
+    // it, and the next frame puts it down again.
+    if (!stick->isHeld() && stick->gameObject()->activeInHierarchy()) {
+        Release();
+        return;
+    }
 
     Vector3 avoid;
     BaseCollectItem* target = PickTarget(hole, avoid);
@@ -207,6 +281,27 @@ void AutoplayBot::Steer(Hole& hole) {
     desired += Vector2(avoid.x, avoid.z);
     if (const float l = glm::length(desired); l > 1) desired /= l;
 
+    // Pull and push can balance out (a target behind a too-wide item): when the hole has
+    // hardly moved for a while, break away in a random direction for a moment.
+    const float dt = engine::Time::deltaTime();
+    if (escapeLeft_ > 0) {
+        escapeLeft_ -= dt;
+        desired = escape_;
+        deflection = 1;
+    } else if (glm::length(at - stuckFrom_) > 1.0f) {
+        stuckFrom_ = at;
+        stuckTime_ = 0;
+    } else if ((stuckTime_ += dt) > 1.5f) {
+        // Its own generator: the bot must not change the game's draws.
+        const float a = std::uniform_real_distribution<float>(0, 2 * engine::Mathf::PI)(rng_);
+        escape_ = Vector2(std::cos(a), std::sin(a));
+        escapeLeft_ = 0.8f;
+        stuckTime_ = 0;
+        // Another target once it is free.
+        if (target_) skipped_.push_back({target_, engine::Time::unscaledTime() + 3});
+        target_.reset();
+    }
+
     engine::Vector3 corners[4];
     stick->background->GetWorldCorners(corners);
     const float radius = (corners[2].x - corners[0].x) * 0.5f * stick->handleRange;
@@ -224,7 +319,14 @@ void AutoplayBot::Report(Hole& hole) {
     r.swallowed = static_cast<int>(hole.collectedItems.size());
     r.total = level ? level->ItemCount() : 0;
     r.growthSteps = hole.RunTimeLevelIndex;
+    float power = 0;
+    for (const auto& item : hole.collectedItems)
+        if (item) power += item->Power();
+    r.power = static_cast<int>(std::lround(power));
     r.secondsLeft = hole.currentTime;
+    r.revive = revive_;
+    if (const GameHole* round = round_.get())
+        r.celebrated = round->wellDoneAnimator && round->wellDoneAnimator->activeInHierarchy();
     r.frames = roundFrames_;
     reports.push_back(r);
     engine::Debug::Log(Format(r));

@@ -4,7 +4,10 @@
 // finger down; in the round it drags the joystick each frame toward the nearest item that fits
 // the opening, bending away from the ones that do not; when the round ends it lifts the finger
 // and reports the round. It lives across scene loads and picks up each new gameplay scene.
+// When the clock runs out it answers the revive offer (acceptRevive), and while a full-screen
+// ad plays it waits for the reward and taps the ad's close button.
 #include <functional>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/core/Object.h"
 
 class BaseCollectItem;
+class GameController;
 class GameHole;
 class Hole;
 
@@ -25,15 +29,24 @@ public:
         int swallowed = 0;  // items swallowed...
         int total = 0;      // ...of the level's
         int growthSteps = 0;
+        int power = 0;  // of the swallowed items
         float secondsLeft = 0;
+        enum class Revive { NotOffered, Accepted, Declined } revive = Revive::NotOffered;
+        bool celebrated = false;  // the well-done celebration of a fully swallowed level
         int frames = 0;  // frames the round ran
     };
 
     float menuDelay = 0.3f;  // seconds in the menu before the tap
+    bool acceptRevive = false;
+    float decideDelay = 0.8f;  // seconds a popup shows before the bot answers it
+    // Seconds a full-screen ad stays up before the bot closes it: the rewarded video's
+    // length plus a little, so the reward is paid.
+    float adWatchSeconds = 10.5f;
     std::vector<RoundReport> reports;
     std::function<void(const RoundReport&)> onRoundEnd;
 
-    // "Autoplay round: level 3, swallowed 42/50, growth steps 4, 0.0 s left, 1502 frames"
+    // "Autoplay round: level 3, swallowed 42/50, growth steps 4, power 310, 0.0 s left,
+    //  1502 frames, revive declined" (", well done" after a celebration)
     static std::string Format(const RoundReport& r);
     // Whether an item of this world-space box could pass an opening of that inscribed
     // diameter: its two smallest sides' diagonal must be narrower.
@@ -46,6 +59,10 @@ private:
     enum class Phase { WaitMenu, Tapped, Steering, Reported };
     void Press(engine::Vector2 at);
     void Release();
+    // A press this frame and the release the next, at the centre of a screen-space element.
+    void Tap(const engine::Transform* element);
+    // Answers the revive offer and closes finished ads; true while they keep the bot busy.
+    bool HandleInterruptions();
     void Steer(Hole& hole);
     void Report(Hole& hole);
     BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
@@ -56,15 +73,21 @@ private:
     bool pressed_ = false;
     engine::Vector2 anchor_{0, 0};
     int flip_ = 0;
+    bool releaseTap_ = false;
+    float popupTime_ = 0, adTime_ = 0;
+    RoundReport::Revive revive_ = RoundReport::Revive::NotOffered;
     // Stuck detection: a target that does not come closer is left alone for a while.
     engine::Ref<BaseCollectItem> target_;
     float bestDistance_ = 1e9f, sinceCloser_ = 0;
+    engine::Vector2 stuckFrom_{0, 0}, escape_{0, 0};
+    float stuckTime_ = 0, escapeLeft_ = 0;
+    std::minstd_rand rng_{7};
     struct Skipped {
         engine::Ref<BaseCollectItem> item;
         float until;
     };
     std::vector<Skipped> skipped_;
-    const void* scene_ = nullptr;  // the controller of the scene being played
+    engine::Ref<GameController> scene_;  // the controller of the scene being played
     engine::Ref<GameHole> round_;
     // Each item's box as the physics first reported it; asking every frame would cost a
     // physics sync per item.

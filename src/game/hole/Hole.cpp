@@ -20,6 +20,8 @@
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
 #include "game/hole/HoleUI.h"
+#include "game/hole/presentation/CollectTextController.h"
+#include "game/hole/presentation/HoleFeedback.h"
 #include "game/hole/upgrades/SizeUpgrade.h"
 #include "game/hole/upgrades/TimerUpgrade.h"
 #include "game/hole/upgrades/XpUpgrade.h"
@@ -73,6 +75,8 @@ void Hole::Reflect(engine::TypeBuilder<Hole>& t) {
         .Field("timeText", &Hole::timeText)
         .Field("holeMangent", &Hole::holeMangent)
         .Field("warningTime", &Hole::warningTime)
+        .Field("CollectTextController", &Hole::CollectTextController)
+        .Field("levelupTextController", &Hole::levelupTextController)
         .Field("onCollect", &Hole::onCollect)
         .Field("OnWarningLowTime", &Hole::OnWarningLowTime)
         .Field("OnTimeEnd", &Hole::OnTimeEnd)
@@ -195,16 +199,20 @@ void Hole::Collect(BaseCollectItem* item) {
     OnItemCollect.Invoke(item);
     onCollect.Invoke();
 
+    ::CollectTextController* texts = CollectTextController.get();
     switch (item->CollectItemType()) {
         case CollectItemType::GemBoy: {
+            if (texts) texts->RequestSpawnGem(item->GemAmount());
             Profile& profile = Profile::Instance();
             profile.SetGemAmount(profile.GemAmount() + item->GemAmount());
             OnCollectGemSuccess.Invoke();
             break;
         }
         case CollectItemType::Army:
+            if (texts) texts->RequestSpawnXp(xp);
             break;
         case CollectItemType::MoneyItem:
+            if (texts) texts->RequestSpawnCoin(item->MoneyAmount());
             if (GameController* gc = GameController::Instance())
                 gc->CollectCoinInLevelBonus(item->MoneyAmount());
             OnCollectCoinSuccess.Invoke();
@@ -241,6 +249,7 @@ void Hole::HoleUpLevelSize() {
             CheckSizeUp();
         });
     RequestDrawHole = true;
+    if (LevelUpTextController* levelup = levelupTextController.get()) levelup->Show();
     OnUpgradeSizeSuccess.Invoke();
 }
 

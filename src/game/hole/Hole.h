@@ -35,6 +35,8 @@ class Text;
 class Transform;
 }  // namespace engine
 class BaseCollectItem;
+class CollectTextController;
+class LevelUpTextController;
 class HoleMagnet;
 class HoleMoving;
 class HoleUI;
@@ -72,6 +74,8 @@ public:
     engine::Ref<engine::Transform> timeScale;  // pulsed on revive
     engine::Ref<engine::Text> timeText;
     engine::Ref<HoleMagnet> holeMangent;
+    engine::Ref<::CollectTextController> CollectTextController;
+    engine::Ref<LevelUpTextController> levelupTextController;
     // The movement state; found among the states when the hole is created.
     engine::Ref<::HoleMoving> HoleMoving;
 

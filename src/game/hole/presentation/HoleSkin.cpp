@@ -1,0 +1,73 @@
+#include "game/hole/presentation/HoleSkin.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/input/Input.h"
+#include "game/data/DataManager.h"
+#include "game/data/HoleSkinDataList.h"
+#include "game/data/Profile.h"
+
+ENGINE_REGISTER_TYPE(HoleSkin)
+ENGINE_REGISTER_TYPE(HoleSkinManager)
+
+void HoleSkin::Reflect(engine::TypeBuilder<HoleSkin>& t) {
+    t.Field("skinType", &HoleSkin::skinType).Field("innerRender", &HoleSkin::innerRender);
+}
+
+void HoleSkinManager::Reflect(engine::TypeBuilder<HoleSkinManager>& t) {
+    t.Field("skins", &HoleSkinManager::skins)
+        .Field("xpGroup", &HoleSkinManager::xpGroup)
+        .Field("holeGradientRender", &HoleSkinManager::holeGradientRender)
+        .Field("developerKeys", &HoleSkinManager::developerKeys);
+}
+
+void HoleSkinManager::Awake() {
+    if (skins.empty())
+        for (HoleSkin* s : gameObject()->GetComponentsInChildren<HoleSkin>(true)) skins.emplace_back(s);
+}
+
+void HoleSkinManager::Start() {
+    SetSkin(Profile::Instance().CurrentSkin());
+}
+
+void HoleSkinManager::SetSkin(SkinType type) {
+    for (auto& ref : skins) {
+        HoleSkin* skin = ref.get();
+        if (!skin) continue;
+        const bool match = skin->skinType == type;
+        skin->gameObject()->SetActive(match);
+        if (match) currentHoleSkin = skin;
+    }
+    const DataManager* data = DataManager::Instance();
+    if (data && data->holeSkinDataList) SetData(data->holeSkinDataList->GetHoleSkinData(type));
+    testSkin = type;
+}
+
+void HoleSkinManager::SetData(const HoleSkinData& data) {
+    const auto paint = [&data](engine::Renderer* r) {
+        if (!r) return;
+        if (auto m = r->sharedMaterial()) {
+            m->SetColor("_TopColor", data.gradientColor.topColor);
+            m->SetColor("_BottomColor", data.gradientColor.bottomColor);
+        }
+    };
+    paint(holeGradientRender.get());
+    HoleSkin* current = currentHoleSkin.get();
+    engine::Renderer* inner = current ? current->innerRender.get() : nullptr;
+    paint(inner);
+    if (engine::GameObject* xp = xpGroup.get()) xp->SetActive(data.showXp);
+    if (inner) inner->gameObject()->SetActive(data.showFixInner);
+}
+
+void HoleSkinManager::Update() {
+    if (!developerKeys || skins.empty()) return;
+    const int last = static_cast<int>(skins.size()) - 1;
+    int step = 0;
+    if (engine::Input::GetKeyDown(engine::KeyCode::LeftArrow)) step = -1;
+    if (engine::Input::GetKeyDown(engine::KeyCode::RightArrow)) step = 1;
+    if (step == 0) return;
+    skinIndex = std::clamp(skinIndex + step, 0, last);
+    if (HoleSkin* s = skins[static_cast<size_t>(skinIndex)].get()) SetSkin(s->skinType);
+}
