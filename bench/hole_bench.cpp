@@ -1,5 +1,6 @@
 // The hole round's frame cost, headless, in the real gameplay scene with the bot steering:
-// the pull, the ground rebuilt every physics step, the layer switches and the swallowing.
+// the pull, the ground rebuilt every physics step, the layer switches, the swallowing and
+// what the player sees of it (floating texts, flash, bounce, camera rig).
 //   BM_HoleRoundFrame/75    the densest shipped level (Level27) as laid out
 //   BM_HoleRoundFrame/320   its unit kinds on a dense grid over the whole map
 //   BM_HoleRound60Seconds   a full 60-second round, wall time

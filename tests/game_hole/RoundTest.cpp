@@ -109,6 +109,7 @@ TEST_F(RoundTest, AWatchedReviveRestartsTheClockOnTheFirstMoveAndASecondTimeOutE
     hole()->SetTime(1);
     ASSERT_TRUE(RunUntil([&] { return offers == 1; }, 300)) << "no revive offer";
     EXPECT_TRUE(round()->isShowedMoreTimePopup);
+    EXPECT_FALSE(round()->timeUpAnimation->activeSelf()) << "the time-up banner is gone before the offer";
     ASSERT_TRUE(RunUntil([&] { return hole()->currentTime > 0; }, 120));
     const float given = static_cast<float>(DataManager::Instance()->revieTime);
     EXPECT_EQ(hole()->currentTime, given) << "set to the video's seconds, not added";

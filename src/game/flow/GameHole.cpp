@@ -146,6 +146,8 @@ engine::Routine GameHole::CountDown() {
         engine::Tween clip =
             engine::DOPunchScale(banner->transform(), engine::Vector3(0.3f, 0.3f, 0.3f), timeUpClip, 6, 0.5f);
         co_await clip;
+        // The clip ends with the banner gone, so it does not cover the revive or the round after it.
+        if (timeUpAnimation) timeUpAnimation->SetActive(false);
     }
 
     const ReviveHooks& popup = RevivePopup;

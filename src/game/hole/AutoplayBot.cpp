@@ -102,11 +102,13 @@ bool AutoplayBot::HandleInterruptions() {
     }
     const float dt = engine::Time::unscaledDeltaTime();
     // A full-screen ad: its close button pays a rewarded video only once it has run.
+    // A shown ad stops game time, which keeps the search off ordinary frames.
     engine::Button* close = nullptr;
-    for (engine::Button* b : world()->FindObjectsOfType<engine::Button>())
-        if (b->name() == "CloseButton" && b->transform()->parent() &&
-            b->transform()->parent()->gameObject()->name == "FullscreenAd")
-            close = b;
+    if (engine::Time::timeScale() == 0)
+        for (engine::Button* b : world()->FindObjectsOfType<engine::Button>())
+            if (b->name() == "CloseButton" && b->transform()->parent() &&
+                b->transform()->parent()->gameObject()->name == "FullscreenAd")
+                close = b;
     if (close) {
         Release();
         if ((adTime_ += dt) >= adWatchSeconds) {
