@@ -24,6 +24,38 @@ TEST_F(AutoplayTest, TheBotTapsInSteersAndReportsTheRound) {
     std::printf("%s\n", AutoplayBot::Format(r).c_str());
 }
 
+// The bot answers the revive offer through the popup's buttons, as its setting says.
+TEST_F(AutoplayTest, TheBotTakesOrRefusesTheReviveBySetting) {
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accept" : "decline");
+        if (accept) {
+            gc()->RetryLevel();
+            ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+        }
+        ClearLevel();
+        AddUnit("Ninja", HolePos() + engine::Vector3(12, 0, 12));
+        AddUnit("Ninja", HolePos() + engine::Vector3(-12, 0, 12));
+        auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+        bot->acceptRevive = accept;
+        ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 600));
+        hole()->SetTime(1);
+        if (accept) {
+            // Taken: the clock restarts with the video's seconds and the round goes on.
+            ASSERT_TRUE(RunUntil([&] { return hole()->currentTime > 2; }, 600)) << "the revive was not taken";
+            EXPECT_TRUE(InState(GameState::Hole));
+            EXPECT_TRUE(bot->reports.empty());
+            hole()->SetTime(1);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !bot->reports.empty(); }, 600));
+        const auto expected = accept ? AutoplayBot::RoundReport::Revive::Accepted
+                                     : AutoplayBot::RoundReport::Revive::Declined;
+        EXPECT_EQ(bot->reports.front().revive, expected) << AutoplayBot::Format(bot->reports.front());
+        EXPECT_NE(AutoplayBot::Format(bot->reports.front()).find(accept ? "revive accepted" : "revive declined"),
+                  std::string::npos);
+        world->Destroy(bot->gameObject());
+    }
+}
+
 TEST(AutoplayFits, AnItemFitsWhenItsTwoSmallestSidesPassTheOpening) {
     struct Case {
         engine::Vector3 size;

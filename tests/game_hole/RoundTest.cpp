@@ -107,10 +107,13 @@ TEST_F(RoundTest, AWatchedReviveRestartsTheClockOnTheFirstMoveAndASecondTimeOutE
     OfferRevive(true);
     StartRound();
     hole()->SetTime(1);
+    hole()->OnWarningLowTime.Invoke();  // the last seconds' look
     ASSERT_TRUE(RunUntil([&] { return offers == 1; }, 300)) << "no revive offer";
     EXPECT_TRUE(round()->isShowedMoreTimePopup);
     EXPECT_FALSE(round()->timeUpAnimation->activeSelf()) << "the time-up banner is gone before the offer";
     ASSERT_TRUE(RunUntil([&] { return hole()->currentTime > 0; }, 120));
+    EXPECT_EQ(hole()->timeText->color, hole()->timeTextColor) << "the revive restores the label's colour";
+    EXPECT_NE(hole()->timeTextColor, hole()->holeUI->lowTimeColor);
     const float given = static_cast<float>(DataManager::Instance()->revieTime);
     EXPECT_EQ(hole()->currentTime, given) << "set to the video's seconds, not added";
     EXPECT_EQ(hole()->TotalTime, given);
@@ -150,8 +153,11 @@ TEST_F(RoundTest, TheClockWarnsOnceOnTheWayDownAndNeverGoesBelowZero) {
     hole()->OnWarningLowTime.AddListener([&] { ++warnings; });
     hole()->OnTimeEnd.AddListener([&] { ++ends; });
     hole()->SetTime(7);
+    const engine::Color normal = hole()->timeText->color;
     for (float dt : {1.0f, 0.9f, 0.2f, 1.0f, 3.0f}) hole()->ReduceTime(dt);  // 6, 5.1, 4.9, 3.9, 0.9
     EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(hole()->timeText->color, hole()->holeUI->lowTimeColor) << "the scene's low-time look";
+    EXPECT_NE(hole()->holeUI->lowTimeColor, normal);
     EXPECT_EQ(ends, 0);
     hole()->ReduceTime(5);
     EXPECT_EQ(hole()->currentTime, 0);

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -17,7 +19,9 @@ void HoleUI::Reflect(engine::TypeBuilder<HoleUI>& t) {
         .Field("fillXpImage", &HoleUI::fillXpImage)
         .Field("fillXpRateSpeed", &HoleUI::fillXpRateSpeed)
         .Field("timeCanvas", &HoleUI::timeCanvas)
-        .Method("DisableTimePanel", &HoleUI::DisableTimePanel);
+        .Field("lowTimeColor", &HoleUI::lowTimeColor)
+        .Method("DisableTimePanel", &HoleUI::DisableTimePanel)
+        .Method("ShowLowTime", &HoleUI::ShowLowTime);
 }
 
 std::string HoleUI::FormatTime(float seconds) {
@@ -48,4 +52,14 @@ void HoleUI::Update() {
     const float target = std::clamp(_currentXpRate, 0.0f, 1.0f);
     shownXp_ = shownXp_ < target ? std::min(target, shownXp_ + step) : std::max(target, shownXp_ - step);
     if (engine::Image* fill = fillXpImage.get()) fill->fillAmount = shownXp_;
+}
+
+void HoleUI::ShowLowTime() {
+    engine::Text* label = timeText.get();
+    if (!label) return;
+    label->color = lowTimeColor;
+    engine::Transform* t = label->transform();
+    engine::Tweens::Kill(t);
+    t->setLocalScale(engine::Vector3(1, 1, 1));
+    engine::DOPunchScale(t, engine::Vector3(0.35f, 0.35f, 0.35f), 0.5f, 6, 0.5f);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/content/Reflection.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ public:
     void ResetFillAmount();
     void UpdateFillAmountXp(float rate) { _currentXpRate = rate; }
     void DisableTimePanel();
+    // The low-time look: the label turns lowTimeColor and pops (the revive restores its colour).
+    void ShowLowTime();
+    engine::Color lowTimeColor{1.0f, 0.3f, 0.3f, 1.0f};
     float DisplayFillRateAmount() const { return shownXp_; }
 
     // Whole seconds (rounded half to even) as two-digit minutes and seconds.
