@@ -21,7 +21,6 @@
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
 #include "game/hole/HoleGenerator.h"
-
 #include "game/hole/MoneyItem.h"
 #include "game/level/Level.h"
 #include "meta/Popups/UIRevivePopup.h"
@@ -36,6 +35,11 @@ bool Swallowed(const BaseCollectItem& item) {
     if (auto* u = dynamic_cast<const Unit*>(&item)) return u->IsCollected;
     if (auto* m = dynamic_cast<const MoneyItem*>(&item)) return m->IsCollected;
     return false;
+}
+
+// Where the finger goes down: on the map, in the joystick's touch area.
+Vector2 MapPoint() {
+    return Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f);
 }
 
 Vector2 Flat(const Vector3& v) {
@@ -155,7 +159,7 @@ void AutoplayBot::Update() {
     switch (phase_) {
         case Phase::WaitMenu:
             if (state == GameState::Menu && phaseTime_ >= menuDelay) {
-                Press(Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f));
+                Press(MapPoint());
                 phase_ = Phase::Tapped;
                 phaseTime_ = 0;
             }
@@ -184,7 +188,7 @@ void AutoplayBot::Update() {
             }
             if (HandleInterruptions()) break;
             // Back from a popup or an ad: put the finger down again where the stick appears.
-            if (!pressed_) Press(Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f));
+            if (!pressed_) Press(MapPoint());
             Steer(*hole);
             break;
         }
