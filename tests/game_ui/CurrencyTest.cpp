@@ -179,10 +179,11 @@ TEST_F(CurrencyTest, BarsShowFullDigitsAndFollowTheProfileOnlyWhileActive) {
         {"Top/Gem", [](int v) { Profile::Instance().SetGemAmount(v); }, &CurrencyTest::GemText,
          &Find("Top/Gem")->GetComponent<UIGem>()->onCollect},
     };
+    int bumps = 0;  // outlives the loop: the listeners stay on the bars
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
-        int bumps = 0;
-        c.onCollect->AddListener([&] { ++bumps; });
+        bumps = 0;
+        c.onCollect->AddListener([&bumps] { ++bumps; });
         c.set(1234567);
         EXPECT_EQ((this->*c.shown)(), "1234567") << "no separators, no short form";
         EXPECT_EQ(bumps, 1);

@@ -163,24 +163,24 @@ TEST_F(UIAnimationsControllerTest, EnterHoleKeepsTheCounterTheRoundNeeds) {
 TEST_F(UIAnimationsControllerTest, EachLayoutOperationLeavesItsGroupsShown) {
     struct Case {
         const char* name;
-        void (UIAnimationsController::*op)();
+        void (*op)(UIAnimationsController&);
         const char* layout;  // bottom, left, right, progress, counters, settings
     } cases[] = {
-        {"ShowOnlyCurrencyUI", &UIAnimationsController::ShowOnlyCurrencyUI, "HHHHSH"},
-        {"HideHomeUIForSetting", &UIAnimationsController::HideHomeUIForSetting, "HHHHHH"},
-        {"ShowBottomOnly", &UIAnimationsController::ShowBottomOnly, "SHHSSH"},
-        {"ShowBottomAndRight", &UIAnimationsController::ShowBottomAndRight, "SSSSSH"},
-        {"HideCurrencyUI", &UIAnimationsController::HideCurrencyUI, "SSSSHS"},
-        {"ShowCurrencyUI", &UIAnimationsController::ShowCurrencyUI, "SSSSSS"},
-        {"EnterBattle", &UIAnimationsController::EnterBattle, "SSSSHS"},
-        {"ShowHomeUI", &UIAnimationsController::ShowHomeUI, "SSSSSS"},
+        {"ShowOnlyCurrencyUI", [](UIAnimationsController& u) { u.ShowOnlyCurrencyUI(); }, "HHHHSH"},
+        {"HideHomeUIForSetting", [](UIAnimationsController& u) { u.HideHomeUIForSetting(); }, "HHHHHH"},
+        {"ShowBottomOnly", [](UIAnimationsController& u) { u.ShowBottomOnly(); }, "SHHSSH"},
+        {"ShowBottomAndRight", [](UIAnimationsController& u) { u.ShowBottomAndRight(); }, "SSSSSH"},
+        {"HideCurrencyUI", [](UIAnimationsController& u) { u.HideCurrencyUI(); }, "SSSSHS"},
+        {"ShowCurrencyUI", [](UIAnimationsController& u) { u.ShowCurrencyUI(); }, "SSSSSS"},
+        {"EnterBattle", [](UIAnimationsController& u) { u.EnterBattle(); }, "SSSSHS"},
+        {"ShowHomeUI", [](UIAnimationsController& u) { u.ShowHomeUI(); }, "SSSSSS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         EnterMenuFully();
-        (ctrl->*c.op)();
+        c.op(*ctrl);
         RunFor(2);
         EXPECT_EQ(Layout(), c.layout);
     }
