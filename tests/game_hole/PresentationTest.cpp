@@ -16,6 +16,7 @@
 #include "game/hole/presentation/HoleFeedback.h"
 #include "game/hole/presentation/HoleShopRender.h"
 #include "game/hole/presentation/HoleSkin.h"
+#include "game/level/Pool.h"
 #include "meta/Shop/ShopSignals.h"
 
 using namespace hole_testing;
@@ -98,6 +99,24 @@ TEST_F(PresentationTest, SwallowedItemsQueueTheirTextsAndTheTextsReturnToThePool
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const std::string& s) { return s.find("energy") != std::string::npos; }));
     RunFor(1.5);
     for (CollectText* t : world->FindObjectsOfType<CollectText>()) ADD_FAILURE() << "still showing: " << t->text->text;
+}
+
+TEST_F(PresentationTest, TextsShowingAtALevelChangeGoBackToTheirPoolInsteadOfDyingWithTheScene) {
+    StartRound();
+    texts()->RequestSpawnXp(1);
+    hole()->HoleUpLevelSize();
+    RunFrames(2);
+    std::vector<engine::Ref<engine::GameObject>> shown;
+    for (CollectText* t : world->FindObjectsOfType<CollectText>()) shown.emplace_back(t->gameObject());
+    shown.emplace_back(hole()->levelupTextController->levelupHolder->GetChild(0)->gameObject());
+    ASSERT_EQ(shown.size(), 2u);
+    gc()->NextLevel();
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+    for (auto& go : shown) {
+        ASSERT_TRUE(go) << "destroyed with the old scene";
+        EXPECT_FALSE(go->activeSelf());
+        EXPECT_NE(go->transform()->parent()->GetComponent<Pool>(), nullptr) << "back under its pool";
+    }
 }
 
 TEST_F(PresentationTest, ADoubleSizedHoleSettlesTheCameraFiveUnitsFurtherBack) {

@@ -20,6 +20,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/MoneyItemFactory.h"
+#include "game/level/PoolManager.h"
 #include "game/level/UnitFactory.h"
 #include "ui/Animations/UIAnimationsController.h"
 
@@ -41,8 +42,13 @@ engine::Ref<GameController>& InstanceRef() {
     return ref;
 }
 
-// The scene reloads through the loading screen once it exists; until then directly.
-void ReloadGameplay() { engine::SceneManager::LoadScene("Gameplay"); }
+// The scene reloads through the loading screen once it exists; until then directly, doing
+// what the loading screen does first: every pooled object back under its pool, so texts
+// parented into this scene's holders are not destroyed with it.
+void ReloadGameplay() {
+    if (PoolManager* pools = PoolManager::Instance()) pools->RePoolAll();
+    engine::SceneManager::LoadScene("Gameplay");
+}
 }  // namespace
 
 GameController::GameController() = default;
