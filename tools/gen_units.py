@@ -283,7 +283,8 @@ def template(kind, team):
             collider,
             {"type": "NavMeshAgent", "enabled": False, "speed": move, "stoppingDistance": rng,
              "radius": radius, "height": height, "angularSpeed": 540, "acceleration": 20},
-        ],
+        # What the hole swallows tips over as it drops in.
+        ] + ([{"type": "HoleAnimator", "model": "Model"}] if team == "Army" else []),
         "children": children,
     }
 

@@ -24,8 +24,10 @@ void HoleAnimator::Update() {
     falling = transform()->position().y < fallHeight;
     const float step = animationSpeed * engine::Time::deltaTime();
     const float goal = falling ? 1.0f : 0.0f;
+    const float before = parmeter;
     parmeter = parmeter < goal ? std::min(goal, parmeter + step) : std::max(goal, parmeter - step);
-    ApplyPose();
+    // A resting model keeps its transform untouched (no per-frame dirtying for a crowd).
+    if (parmeter != before) ApplyPose();
 }
 
 void HoleAnimator::ApplyPose() {
