@@ -182,7 +182,9 @@ TEST_F(GameplayTutorialTest, FirstLevelRoundHasNoClockAndTheNextLevelCompletesTh
     EXPECT_EQ(hole->holeUI->timeCanvas->alpha, 0) << "the time panel is hidden";
     // Only the clock: the XP bar shares the hole's canvas and stays in view.
     for (auto* group = hole->holeUI->fillXpImage->transform(); group; group = group->parent())
-        if (auto* fade = group->GetComponent<engine::CanvasGroup>()) EXPECT_GT(fade->alpha, 0) << group->gameObject()->name;
+        if (auto* fade = group->GetComponent<engine::CanvasGroup>()) {
+            EXPECT_GT(fade->alpha, 0) << group->gameObject()->name;
+        }
     EXPECT_FALSE(UIAnimationsController::IsMenuEntering) << "the menu does not enter";
     EXPECT_EQ(Settled(), "HH") << "the home UI stays hidden as for the settings";
     EXPECT_NE(world->Find("SwipeTutorial"), nullptr) << "the steering hint shows";
