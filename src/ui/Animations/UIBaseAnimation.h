@@ -11,6 +11,8 @@
 #include "engine/core/Routine.h"
 #include "engine/tween/Ease.h"
 
+#include <functional>
+
 struct MoveAnimationData {
     engine::Ease Ease = engine::Ease::OutBack;
     float duration = 0.4f;  // seconds
@@ -46,8 +48,17 @@ public:
     }
 
 protected:
-    // Bumped by every routine run, so tweens left over from a stopped run do not count
-    // towards the completion of the next one.
+    using StartElement = std::function<bool(int index, std::function<void()> done)>;
+    // The one staggered run all members share: start(i, done) tweens element i (last first
+    // when `reverse`) and calls done from the tween's completion; it returns false when the
+    // element has nothing to animate, which takes no step. The routine ends when every
+    // started tween is done, and runs `finished` as it ends, unless a newer run has begun.
+    engine::Routine Stagger(int count, bool reverse, StartElement start, std::function<void()> finished = {});
+
+private:
+    // Bumped by every run, so tweens left over from a stopped run do not count towards the
+    // completion of the next one.
     int run_ = 0;
+    int started_ = 0;
     int completed_ = 0;
 };

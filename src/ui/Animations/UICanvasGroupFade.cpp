@@ -30,27 +30,19 @@ engine::Routine UICanvasGroupFade::IE_Hide() {
 }
 
 engine::Routine UICanvasGroupFade::Run(bool show) {
-    engine::Ref<UICanvasGroupFade> self(this);
-    const int run = ++run_;
-    completed_ = 0;
     const MoveAnimationData data = show ? showData : hideData;
-    int expected = 0;
-    for (auto& g : canvasGroup) expected += g ? 1 : 0;
-    for (size_t i = 0; i < canvasGroup.size(); ++i) {
-        if (engine::CanvasGroup* cg = canvasGroup[i].get()) {
+    std::function<void()> finished;
+    if (show) finished = [this] { OnFadeCompleted.Invoke(); };
+    return Stagger(
+        static_cast<int>(canvasGroup.size()), false,
+        [this, show, data](int i, std::function<void()> done) {
+            engine::CanvasGroup* cg = canvasGroup[i].get();
+            if (!cg) return false;
             engine::Tweens::Kill(cg);
-            engine::DOFade(cg, show ? 1.0f : 0.0f, data.duration).SetEase(data.Ease).OnComplete([self, run] {
-                if (self && self->run_ == run) ++self->completed_;
-            });
-        }
-        co_await engine::Wait(stepDuration);
-        if (!self) co_return;
-    }
-    // Named: see UIMoveAnimation::Run.
-    auto allCompleted = engine::WaitUntil(
-        [self, run, expected] { return !self || self->run_ != run || self->completed_ >= expected; });
-    co_await allCompleted;
-    if (show && self && run_ == run) OnFadeCompleted.Invoke();
+            engine::DOFade(cg, show ? 1.0f : 0.0f, data.duration).SetEase(data.Ease).OnComplete(std::move(done));
+            return true;
+        },
+        std::move(finished));
 }
 
 ENGINE_REGISTER_TYPE(UICanvasGroupFade)

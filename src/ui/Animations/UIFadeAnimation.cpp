@@ -34,28 +34,14 @@ engine::Routine UIFadeAnimation::IE_Hide() {
 }
 
 engine::Routine UIFadeAnimation::Run(bool show) {
-    engine::Ref<UIFadeAnimation> self(this);
-    const int run = ++run_;
-    completed_ = 0;
     const MoveAnimationData data = show ? showData : hideData;
-    const int n = static_cast<int>(elements.size());
-    int expected = 0;
-    for (auto& e : elements) expected += e ? 1 : 0;
-    for (int k = 0; k < n; ++k) {
-        const int i = show ? k : n - 1 - k;
-        if (engine::Image* img = elements[i].get()) {
-            engine::Tweens::Kill(img);
-            engine::DOFade(img, show ? 1.0f : 0.0f, data.duration).SetEase(data.Ease).OnComplete([self, run] {
-                if (self && self->run_ == run) ++self->completed_;
-            });
-        }
-        co_await engine::Wait(stepDuration);
-        if (!self) co_return;
-    }
-    // Named: see UIMoveAnimation::Run.
-    auto allCompleted = engine::WaitUntil(
-        [self, run, expected] { return !self || self->run_ != run || self->completed_ >= expected; });
-    co_await allCompleted;
+    return Stagger(static_cast<int>(elements.size()), !show, [this, show, data](int i, std::function<void()> done) {
+        engine::Image* img = elements[i].get();
+        if (!img) return false;
+        engine::Tweens::Kill(img);
+        engine::DOFade(img, show ? 1.0f : 0.0f, data.duration).SetEase(data.Ease).OnComplete(std::move(done));
+        return true;
+    });
 }
 
 ENGINE_REGISTER_TYPE(UIFadeAnimation)

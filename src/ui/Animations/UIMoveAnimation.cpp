@@ -65,35 +65,20 @@ engine::Routine UIMoveAnimation::IE_Hide() {
 
 engine::Routine UIMoveAnimation::Run(bool show) {
     EnsureCaptured();
-    engine::Ref<UIMoveAnimation> self(this);
-    const int run = ++run_;
-    completed_ = 0;
     const MoveAnimationData data = show ? showData : hideData;
-    const int n = static_cast<int>(elements.size());
-    int expected = 0;
-    for (auto& e : elements) expected += e ? 1 : 0;
-    for (int k = 0; k < n; ++k) {
-        const int i = show ? k : n - 1 - k;
-        if (engine::RectTransform* rt = elements[i].get()) {
+    std::function<void()> finished;
+    if (show) finished = [this] { OnMoveCompleted.Invoke(); };
+    return Stagger(
+        static_cast<int>(elements.size()), !show,
+        [this, show, data](int i, std::function<void()> done) {
+            engine::RectTransform* rt = elements[i].get();
+            if (!rt) return false;
             engine::Tweens::Kill(rt);
             const engine::Vector3 to = show ? showPositions[i] : hidePositions[i];
-            engine::DOAnchorPos(rt, engine::Vector2(to), data.duration)
-                .SetEase(data.Ease)
-                .OnComplete([self, run, show, expected] {
-                    UIMoveAnimation* a = self.get();
-                    if (!a || a->run_ != run) return;
-                    ++a->completed_;
-                    if (show && a->completed_ == expected) a->OnMoveCompleted.Invoke();
-                });
-        }
-        co_await engine::Wait(stepDuration);
-        if (!self) co_return;
-    }
-    // A named awaiter: GCC 12 destroys a co_await's temporaries twice, and with them the
-    // predicate's captured reference.
-    auto allCompleted = engine::WaitUntil(
-        [self, run, expected] { return !self || self->run_ != run || self->completed_ >= expected; });
-    co_await allCompleted;
+            engine::DOAnchorPos(rt, engine::Vector2(to), data.duration).SetEase(data.Ease).OnComplete(std::move(done));
+            return true;
+        },
+        std::move(finished));
 }
 
 ENGINE_REGISTER_TYPE(UIMoveAnimation)

@@ -54,30 +54,17 @@ engine::Routine UIScaleAnimation::IE_Hide() {
 
 engine::Routine UIScaleAnimation::Run(bool show) {
     EnsureCaptured();
-    engine::Ref<UIScaleAnimation> self(this);
-    const int run = ++run_;
-    completed_ = 0;
     const MoveAnimationData data = show ? showData : hideData;
-    const int n = static_cast<int>(elements.size());
-    int started = 0;
-    for (int k = 0; k < n; ++k) {
-        const int i = show ? k : n - 1 - k;
+    return Stagger(static_cast<int>(elements.size()), !show, [this, show, data](int i, std::function<void()> done) {
         engine::Transform* t = elements[i].get();
-        if (!t || !t->gameObject()->activeInHierarchy()) continue;
+        // An inactive element takes no step, so hidden buttons do not slow the rest.
+        if (!t || !t->gameObject()->activeInHierarchy()) return false;
         engine::Tweens::Kill(t);
-        ++started;
         engine::DOScale(t, show ? showScales[i] : engine::Vector3(0), data.duration)
             .SetEase(data.Ease)
-            .OnComplete([self, run] {
-                if (self && self->run_ == run) ++self->completed_;
-            });
-        co_await engine::Wait(stepDuration);
-        if (!self) co_return;
-    }
-    // Named: see UIMoveAnimation::Run.
-    auto allCompleted = engine::WaitUntil(
-        [self, run, started] { return !self || self->run_ != run || self->completed_ >= started; });
-    co_await allCompleted;
+            .OnComplete(std::move(done));
+        return true;
+    });
 }
 
 ENGINE_REGISTER_TYPE(UIScaleAnimation)
