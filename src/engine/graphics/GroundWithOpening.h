@@ -4,6 +4,7 @@
 // vectors have grown). Each corner of the opening is joined to the square's border
 // along the ray from the opening's centre, which cuts the ring into convex pieces.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -18,47 +19,68 @@ struct GroundMesh {
 };
 
 // The opening's first corner lies straight ahead (+z) of `center`; `radius` is the distance
-// to its corners. The square spans [-halfWidth, halfWidth] on x and z.
+// to its corners. The square spans [-halfWidth, halfWidth] on x and z. Every triangle faces
+// up (+y).
 inline void BuildGroundWithOpening(GroundMesh& m, engine::Vector3 center, float radius, int corners = 10,
                                    float halfWidth = 100) {
     using engine::Vector3;
-    const float step = 2 * engine::Mathf::PI / static_cast<float>(corners);
+    constexpr float kTwoPi = 2 * engine::Mathf::PI;
     m.vertices.clear();
     m.triangles.clear();
-    auto dirOf = [](float a) { return Vector3(std::sin(a), 0, std::cos(a)); };
-    auto angleOf = [&](Vector3 p) {
-        float a = std::atan2(p.x - center.x, p.z - center.z);
-        return a < 0 ? a + 2 * engine::Mathf::PI : a;
+    center.y = 0;
+    const float step = kTwoPi / static_cast<float>(corners);
+    auto angleAround = [&](const Vector3& p) {
+        const float a = std::atan2(p.x - center.x, p.z - center.z);
+        return a < 0 ? a + kTwoPi : a;
     };
-    // Inner corners 0..n-1, border points n..2n-1, square corners 2n..2n+3.
-    for (int i = 0; i < corners; ++i) m.vertices.push_back(center + dirOf(step * i) * radius);
+    auto addUpFacing = [&](int a, int b, int c) {
+        const Vector3 n = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+        if (n.y >= 0)
+            m.triangles.insert(m.triangles.end(), {a, b, c});
+        else
+            m.triangles.insert(m.triangles.end(), {a, c, b});
+    };
+
+    // Vertices: opening corners [0, n), border points [n, 2n), square corners [2n, 2n + 4).
     for (int i = 0; i < corners; ++i) {
-        Vector3 d = dirOf(step * i);
-        float t = 1e9f;
+        const float a = step * static_cast<float>(i);
+        m.vertices.push_back(center + Vector3(std::sin(a), 0, std::cos(a)) * radius);
+    }
+    for (int i = 0; i < corners; ++i) {
+        const float a = step * static_cast<float>(i);
+        const Vector3 d(std::sin(a), 0, std::cos(a));
+        float t = 1e30f;
         if (std::fabs(d.x) > 1e-6f) t = std::min(t, ((d.x > 0 ? halfWidth : -halfWidth) - center.x) / d.x);
         if (std::fabs(d.z) > 1e-6f) t = std::min(t, ((d.z > 0 ? halfWidth : -halfWidth) - center.z) / d.z);
         m.vertices.push_back(center + d * t);
     }
-    const Vector3 squareCorners[4] = {{halfWidth, 0, halfWidth}, {halfWidth, 0, -halfWidth}, {-halfWidth, 0, -halfWidth},
-                                      {-halfWidth, 0, halfWidth}};
-    for (auto& k : squareCorners) m.vertices.push_back(k);
+    const std::array<Vector3, 4> square{Vector3(halfWidth, 0, halfWidth), Vector3(halfWidth, 0, -halfWidth),
+                                        Vector3(-halfWidth, 0, -halfWidth), Vector3(-halfWidth, 0, halfWidth)};
+    std::array<float, 4> squareAngle{};
+    for (int k = 0; k < 4; ++k) {
+        m.vertices.push_back(square[k]);
+        squareAngle[k] = angleAround(square[k]);
+    }
+
+    // Each wedge between two rays is convex: a fan from the opening's corner over the border
+    // (both rays' border points and the square corners between them), closed by the triangle
+    // back to the next corner of the opening.
     for (int i = 0; i < corners; ++i) {
-        int j = (i + 1) % corners;
-        float a0 = step * i, a1 = step * (i + 1);
-        // The border between the two rays, in angular order: square corners strictly inside.
-        std::vector<std::pair<float, int>> chain;
-        for (int k = 0; k < 4; ++k) {
-            float a = angleOf(squareCorners[k]);
-            if (a <= a0) a += 2 * engine::Mathf::PI;
-            if (a > a0 && a < a1) chain.emplace_back(a, 2 * corners + k);
+        const int j = (i + 1) % corners;
+        const float a0 = step * static_cast<float>(i), a1 = a0 + step;
+        std::array<std::pair<float, int>, 4> inside{};  // square corners strictly inside, at most two
+        int count = 0;
+        for (int k = 0; k < 4; ++k)
+            if (squareAngle[k] > a0 && squareAngle[k] < a1) inside[count++] = {squareAngle[k], 2 * corners + k};
+        std::sort(inside.begin(), inside.begin() + count);
+
+        int previous = corners + i;
+        for (int k = 0; k < count; ++k) {
+            addUpFacing(i, previous, inside[k].second);
+            previous = inside[k].second;
         }
-        std::sort(chain.begin(), chain.end());
-        std::vector<int> outer{corners + i};
-        for (auto& [a, idx] : chain) outer.push_back(idx);
-        outer.push_back(corners + j);
-        // Fan from inner corner i over the border, then close on inner corner j.
-        for (size_t k = 0; k + 1 < outer.size(); ++k) m.triangles.insert(m.triangles.end(), {i, outer[k], outer[k + 1]});
-        m.triangles.insert(m.triangles.end(), {i, corners + j, j});
+        addUpFacing(i, previous, corners + j);
+        addUpFacing(i, corners + j, j);
     }
 }
 

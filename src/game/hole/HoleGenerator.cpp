@@ -1,8 +1,6 @@
 #include "game/hole/HoleGenerator.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -28,78 +26,14 @@ void HoleGenerator::Reflect(engine::TypeBuilder<HoleGenerator>& t) {
 
 using engine::Vector3;
 
-namespace {
-constexpr float kTwoPi = 2 * engine::Mathf::PI;
-
-float AngleAround(const Vector3& centre, const Vector3& p) {
-    const float a = std::atan2(p.x - centre.x, p.z - centre.z);
-    return a < 0 ? a + kTwoPi : a;
-}
-
-void AddUpFacing(std::vector<int>& tris, const std::vector<Vector3>& v, int a, int b, int c) {
-    const Vector3 n = glm::cross(v[b] - v[a], v[c] - v[a]);
-    if (n.y >= 0)
-        tris.insert(tris.end(), {a, b, c});
-    else
-        tris.insert(tris.end(), {a, c, b});
-}
-}  // namespace
-
-// The ring between the opening and the square is cut along the rays from the centre through
-// each corner of the opening. Each wedge between two rays is convex, so it is a fan from the
-// opening's corner over the square's border (the border points of both rays and the square
-// corners between them), closed by the triangle back to the next corner of the opening.
+// The opening never crosses the square's edge: the hole is kept on its map, but a hole wider
+// than the ground would otherwise fold the wedges over.
 void HoleGenerator::BuildGround(HoleGroundShape& out, Vector3 centre, float radius, int corners,
                                 float halfWidth) {
-    out.vertices.clear();
-    out.triangles.clear();
     const float margin = std::min(radius * 1.01f, halfWidth);
     centre.x = std::clamp(centre.x, -halfWidth + margin, halfWidth - margin);
     centre.z = std::clamp(centre.z, -halfWidth + margin, halfWidth - margin);
-    centre.y = 0;
-    const float step = kTwoPi / static_cast<float>(corners);
-
-    // Vertices: opening corners [0, n), border points [n, 2n), square corners [2n, 2n + 4).
-    for (int i = 0; i < corners; ++i) {
-        const float a = step * static_cast<float>(i);
-        out.vertices.push_back(centre + Vector3(std::sin(a), 0, std::cos(a)) * radius);
-    }
-    for (int i = 0; i < corners; ++i) {
-        const float a = step * static_cast<float>(i);
-        const Vector3 d(std::sin(a), 0, std::cos(a));
-        float t = 1e30f;
-        if (std::fabs(d.x) > 1e-6f) t = std::min(t, ((d.x > 0 ? halfWidth : -halfWidth) - centre.x) / d.x);
-        if (std::fabs(d.z) > 1e-6f) t = std::min(t, ((d.z > 0 ? halfWidth : -halfWidth) - centre.z) / d.z);
-        out.vertices.push_back(centre + d * t);
-    }
-    const std::array<Vector3, 4> square{Vector3(halfWidth, 0, halfWidth), Vector3(halfWidth, 0, -halfWidth),
-                                        Vector3(-halfWidth, 0, -halfWidth),
-                                        Vector3(-halfWidth, 0, halfWidth)};
-    std::array<float, 4> squareAngle{};
-    for (int k = 0; k < 4; ++k) {
-        out.vertices.push_back(square[k]);
-        squareAngle[k] = AngleAround(centre, square[k]);
-    }
-
-    for (int i = 0; i < corners; ++i) {
-        const int j = (i + 1) % corners;
-        const float a0 = step * static_cast<float>(i), a1 = a0 + step;
-        // The square corners strictly inside this wedge, in angular order (at most two).
-        std::array<std::pair<float, int>, 4> inside{};
-        int count = 0;
-        for (int k = 0; k < 4; ++k)
-            if (squareAngle[k] > a0 && squareAngle[k] < a1)
-                inside[count++] = {squareAngle[k], 2 * corners + k};
-        std::sort(inside.begin(), inside.begin() + count);
-
-        int previous = corners + i;
-        for (int k = 0; k < count; ++k) {
-            AddUpFacing(out.triangles, out.vertices, i, previous, inside[k].second);
-            previous = inside[k].second;
-        }
-        AddUpFacing(out.triangles, out.vertices, i, previous, corners + j);
-        AddUpFacing(out.triangles, out.vertices, i, corners + j, j);
-    }
+    engine::BuildGroundWithOpening(out, centre, radius, corners, halfWidth);
 }
 
 void HoleGenerator::Awake() {

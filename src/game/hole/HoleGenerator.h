@@ -14,6 +14,7 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/GroundWithOpening.h"
 
 namespace engine {
 class Mesh;
@@ -23,10 +24,7 @@ class MeshFilter;
 class Hole;
 
 // A triangle list in world space, filled without allocating once its buffers have grown.
-struct HoleGroundShape {
-    std::vector<engine::Vector3> vertices;
-    std::vector<int> triangles;  // three per triangle, each facing up (+y)
-};
+using HoleGroundShape = engine::GroundMesh;
 
 class HoleGenerator : public engine::Component {
     ENGINE_COMPONENT(HoleGenerator)
