@@ -89,6 +89,37 @@ TEST_F(HoleGroundTest, TheSameBallFallsOnceTheOpeningGrows) {
     ASSERT_TRUE(RunUntil([&] { return Y(ball) < -2.0f; }, 240));
 }
 
+// Small flat boxes (the coin stacks) resting on the hole's ground under the round's gravity of
+// 100, around an opening that stays put or is rebuilt every step as it moves. None is ever
+// under the opening, so every one must stay up: boxes used to tip on a single contact point
+// and sink through the mesh.
+TEST_F(HoleGroundTest, FlatBoxesRestOnTheMeshUnderTheRoundsGravity) {
+    physics();
+    Physics::setGravity(Vector3(0, -100, 0));
+    for (float speed : {0.0f, 3.0f}) {
+        MeshCollider* ground = HoleGround(Vector3(0), 1.0f);
+        auto* mover = ground->gameObject()->AddComponent<MovingOpening>();
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < 24; ++i) {
+            const float x = -9 + 1.6f * static_cast<float>(i % 12), z = i < 12 ? 2.5f : -3.5f;
+            GameObject* b = Box("Stack", Vector3(x, 0.2f, z), Vector3(0.66f, 0.4f, 0.36f), Body::Dynamic);
+            b->transform()->setRotation(EulerToQuaternion(Vector3(0, 23.0f * static_cast<float>(i), 0)));
+            RB(b)->setMass(0.8f);
+            boxes.push_back(b);
+        }
+        // Back and forth along x, 2.5 or more from every box's centre.
+        for (int leg = 0; leg < 4; ++leg) {
+            mover->velocity = Vector3(leg % 2 ? -speed : speed, 0, 0);
+            RunFor(2.0);
+        }
+        for (GameObject* b : boxes) {
+            EXPECT_NEAR(Y(b), 0.2f, 0.05f) << "speed " << speed << ", box at x " << b->transform()->position().x;
+            world->DestroyImmediate(b);
+        }
+        world->DestroyImmediate(ground->gameObject());
+    }
+}
+
 // The hole round's physics in miniature, on the project's layers: a switch volume makes
 // standing items fall-able, a pull draws them in, a collector below the opening counts them.
 class RoundHole : public Component {

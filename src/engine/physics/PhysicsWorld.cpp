@@ -157,6 +157,11 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphasePro
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     meshContacts.Register(dispatcher);
+    // A box against a triangle gets its whole clipped face as contacts in one step. The default
+    // gives one point a step, per manifold, and a manifold that starts over whenever the hole's
+    // ground is rebuilt: under the hole round's gravity of 100 a box tipped on that one point
+    // and sank through the mesh.
+    dynamics.getDispatchInfo().m_enableSatConvex = true;
     // Sleeping objects keep their boxes; moved static ones are updated one by one.
     dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(ToBt(gravity));
@@ -363,6 +368,8 @@ void PhysicsWorld::Impl::BuildShape(Collider* c) {
             auto box = std::make_unique<btBoxShape>(ToBt(he));
             // Small boxes keep their outer size: the margin stays inside the box.
             box->setMargin(std::min(0.04f, 0.1f * std::min({he.x, he.y, he.z})));
+            // Its faces, for the clipped contact against a triangle (see the dispatcher set-up).
+            box->initializePolyhedralFeatures();
             h.shape = std::move(box);
             volume = 8 * he.x * he.y * he.z;
             break;
