@@ -29,13 +29,6 @@ protected:
         ASSERT_NE(GameController::Instance(), nullptr);
     }
     GameState State() { return GameController::Instance()->CurrentState(); }
-    void Tap(Vector2 at) {
-        Input::InjectMousePosition(at);
-        Input::InjectMouseButton(0, true);
-        RunFrames(2);
-        Input::InjectMouseButton(0, false);
-        RunFrames(2);
-    }
 };
 
 TEST_F(GameControllerTest, PrepareBuildsTheLevelUnderTheCoverThenFadesIntoTheMenu) {
@@ -75,13 +68,13 @@ TEST_F(GameControllerTest, ATapOnTheMapStartsTheRoundATapOnAButtonDoesNot) {
                                                  canvas->transform());
     int clicks = 0;
     button->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
-    Tap({40, 960 - 40});  // screen pixels, origin bottom-left: inside the button
+    Click({40, 960 - 40});  // screen pixels, origin bottom-left: inside the button
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(State(), GameState::Menu) << "a tap on the UI does not start the round";
 
     // The home screen's entry animation ignores taps until it ends.
     ASSERT_TRUE(RunUntil([] { return !UIAnimationsController::IsMenuEntering; }, 300));
-    Tap({270, 500});
+    Click({270, 500});
     EXPECT_EQ(State(), GameState::Hole);
     EXPECT_TRUE(log.Contains("GameController change state: Hole"));
     EXPECT_FALSE(world->Find("SwipeTutorial")) << "the hint hides when the round starts";

@@ -63,17 +63,6 @@ protected:
     }
     int VideosShown() const { return mediation->Count("ShowRewardedAd"); }
 
-    static engine::Vector2 ScreenCentre(const engine::GameObject* go) {
-        engine::Vector3 c[4];
-        static_cast<const engine::RectTransform*>(go->transform())->GetWorldCorners(c);
-        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    }
-    void Tap(const engine::GameObject* go) {
-        const engine::Vector2 at = ScreenCentre(go);
-        engine::Input::InjectTouch(0, engine::TouchPhase::Began, at);
-        engine::Input::InjectTouch(0, engine::TouchPhase::Ended, at);
-        RunFrames(2);
-    }
     static engine::GameObject* Child(const engine::GameObject* go, const std::string& path) {
         engine::Transform* t = go->transform()->Find(path);
         return t ? t->gameObject() : nullptr;

@@ -148,11 +148,6 @@ protected:
         Transform* t = go->transform()->Find(path);
         return t ? t->gameObject() : nullptr;
     }
-    static Vector2 ScreenCentre(const GameObject* go) {
-        Vector3 c[4];
-        static_cast<RectTransform*>(go->transform())->GetWorldCorners(c);
-        return Vector2((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
-    }
     static float PanelScale(const GameObject* popup) {
         return Child(popup, "Panel")->transform()->localScale().x;
     }
@@ -161,11 +156,6 @@ protected:
     }
     static float GroupAlpha(const GameObject* popup) { return popup->GetComponent<CanvasGroup>()->alpha; }
 
-    void Tap(Vector2 screen) {
-        Input::InjectTouch(0, TouchPhase::Began, screen);
-        Input::InjectTouch(0, TouchPhase::Ended, screen);
-        RunFrames(2);
-    }
 
     GameObject* manager = nullptr;
 

@@ -140,13 +140,6 @@ protected:
         EXPECT_EQ(TutorialManager::Instance(), manager);
         return manager;
     }
-    void Tap(Vector2 at) {
-        Input::InjectMousePosition(at);
-        Input::InjectMouseButton(0, true);
-        RunFrames(2);
-        Input::InjectMouseButton(0, false);
-        RunFrames(2);
-    }
     static bool Near(float a, float b) { return std::fabs(a - b) < 0.01f; }
     // 'S' shown, 'H' hidden, '~' between.
     static char MoveState(const UIMoveAnimation* a) {
@@ -190,7 +183,7 @@ TEST_F(GameplayTutorialTest, FirstLevelRoundHasNoClockAndTheNextLevelCompletesTh
     EXPECT_NE(world->Find("SwipeTutorial"), nullptr) << "the steering hint shows";
     EXPECT_EQ(GameController::OnNextLevel.Count(), 1u);
 
-    Tap({270, 500});
+    Click({270, 500});
     ASSERT_EQ(State(), GameState::Hole);
     RunFor(10);
     EXPECT_EQ(State(), GameState::Hole) << "the round does not run out";

@@ -78,14 +78,8 @@ protected:
     std::string TextOf(const std::string& path) const { return Find(path)->GetComponent<Text>()->text; }
     bool Shown(const std::string& path) const { return Find(path)->activeSelf(); }
 
-    void Tap(const std::string& path) {
-        Vector3 c[4];
-        static_cast<RectTransform*>(Find(path)->transform())->GetWorldCorners(c);
-        const Vector2 at((c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2);
-        Input::InjectTouch(0, TouchPhase::Began, at);
-        Input::InjectTouch(0, TouchPhase::Ended, at);
-        RunFrames(2);
-    }
+    using WorldTest::Tap;
+    void Tap(const std::string& path) { Tap(Find(path)); }
     // The rewarded video on screen, watched to the end (rewarded) or closed early.
     void FinishVideo(bool rewarded) {
         mediation->FireDisplayed(AdFormat::Rewarded);

@@ -84,11 +84,6 @@ protected:
     void Touch(TouchPhase phase, Vector2 screen, int finger = 0) {
         Input::InjectTouch(finger, phase, screen);
     }
-    void Tap(Vector2 screen) {
-        Touch(TouchPhase::Began, screen);
-        Touch(TouchPhase::Ended, screen);
-        RunFrames(2);
-    }
     std::vector<std::string> TakeJournal() {
         auto j = journal;
         journal.clear();
