@@ -3,6 +3,7 @@
 // implementation. Included only by this module's .cpp files.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -137,6 +138,32 @@ struct PhysicsWorld::Impl {
     void RegisterBody(Rigidbody* rb);
     void UnregisterBody(Rigidbody* rb);
     void QueueBody(Rigidbody* rb);
+    // Colliders and bodies alike: a list with each member's place kept in its record, for
+    // removal in constant time, and a queue of the members changed since the last sync.
+    template <class T> static void ListAdd(std::vector<T*>& list, T* x) {
+        x->rec_->listIndex = list.size();
+        list.push_back(x);
+    }
+    template <class T> static void ListRemove(std::vector<T*>& list, T* x) {
+        const size_t i = x->rec_->listIndex;
+        T* last = list.back();
+        list[i] = last;
+        last->rec_->listIndex = i;
+        list.pop_back();
+    }
+    template <class T> static void Enqueue(std::vector<T*>& queue, T* x) {
+        auto& r = *x->rec_;
+        if (!r.registered || r.queued) return;
+        r.queued = true;
+        queue.push_back(x);
+    }
+    // Leaves a hole in the queue rather than shifting it while it may be walked.
+    template <class T> static void Dequeue(std::vector<T*>& queue, T* x) {
+        auto& r = *x->rec_;
+        if (!r.queued) return;
+        std::replace(queue.begin(), queue.end(), x, static_cast<T*>(nullptr));
+        r.queued = false;
+    }
     // Rebuilds a body's Bullet object from its colliders and settings, now.
     void RebuildBody(Rigidbody* rb);
     void ApplyBodySettings(Rigidbody* rb);

@@ -248,17 +248,13 @@ void PhysicsWorld::Impl::RegisterCollider(Collider* c) {
     ColliderRec& r = *c->rec_;
     if (r.registered) return;
     r.registered = true;
-    r.listIndex = colliders.size();
-    colliders.push_back(c);
+    ListAdd(colliders, c);
     r.shapeDirty = true;
     QueueCollider(c);
 }
 
 void PhysicsWorld::Impl::QueueCollider(Collider* c) {
-    ColliderRec& r = *c->rec_;
-    if (!r.registered || r.queued) return;
-    r.queued = true;
-    dirtyColliders.push_back(c);
+    Enqueue(dirtyColliders, c);
 }
 
 void PhysicsWorld::Impl::UnregisterCollider(Collider* c) {
@@ -274,14 +270,8 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider* c) {
         }
     }
     RemoveOwn(c);
-    if (r.queued) {
-        std::replace(dirtyColliders.begin(), dirtyColliders.end(), c, static_cast<Collider*>(nullptr));
-        r.queued = false;
-    }
-    Collider* last = colliders.back();
-    colliders[r.listIndex] = last;
-    last->rec_->listIndex = r.listIndex;
-    colliders.pop_back();
+    Dequeue(dirtyColliders, c);
+    ListRemove(colliders, c);
     r.registered = false;
     r.shape = {};
     r.version = 0;
@@ -292,8 +282,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody* rb) {
     BodyRec& b = *rb->rec_;
     if (b.registered) return;
     b.registered = true;
-    b.listIndex = bodies.size();
-    bodies.push_back(rb);
+    ListAdd(bodies, rb);
     QueueBody(rb);
     // Colliders below that moved alone (or with a parent's body) now move with this one.
     for (Collider* c : rb->GetComponentsInChildren<Collider>(true))
@@ -301,10 +290,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody* rb) {
 }
 
 void PhysicsWorld::Impl::QueueBody(Rigidbody* rb) {
-    BodyRec& b = *rb->rec_;
-    if (!b.registered || b.queued) return;
-    b.queued = true;
-    dirtyBodies.push_back(rb);
+    Enqueue(dirtyBodies, rb);
 }
 
 void PhysicsWorld::Impl::UnregisterBody(Rigidbody* rb) {
@@ -320,14 +306,8 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody* rb) {
         RemoveOwn(c);
         QueueCollider(c);  // static now, or with another body
     }
-    if (b.queued) {
-        std::replace(dirtyBodies.begin(), dirtyBodies.end(), rb, static_cast<Rigidbody*>(nullptr));
-        b.queued = false;
-    }
-    Rigidbody* last = bodies.back();
-    bodies[b.listIndex] = last;
-    last->rec_->listIndex = b.listIndex;
-    bodies.pop_back();
+    Dequeue(dirtyBodies, rb);
+    ListRemove(bodies, rb);
     b.registered = false;
     b.body.reset();
     b.compound.reset();
