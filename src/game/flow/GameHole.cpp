@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -180,6 +181,7 @@ void GameHole::FinishGameHole() {
 }
 
 engine::Routine GameHole::FinishSequence() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayTimeOutSfx();
     if (hole) hole->HideTimeUI(false);
     if (AllSwallowed()) {
         if (engine::GameObject* wellDone = wellDoneAnimator.get()) {

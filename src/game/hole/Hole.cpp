@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -196,6 +197,7 @@ void Hole::Collect(BaseCollectItem* item) {
     item->OnCollect(this);
 
     CollectVibrateLevel.Invoke(item->VibrateLevel());
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayPopSfx();
     OnItemCollect.Invoke(item);
     onCollect.Invoke();
 
@@ -233,6 +235,7 @@ void Hole::CheckSizeUp() {
 }
 
 void Hole::HoleUpLevelSize() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayLevelUpSfx();
     ++RunTimeLevelIndex;
     const float target = startSize + DataManager::Instance()->GetGrowthSize(RunTimeLevelIndex);
     scalingSize = true;

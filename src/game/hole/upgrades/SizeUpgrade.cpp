@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/graphics/VirtualCamera.h"
@@ -43,6 +44,7 @@ void SizeUpgrade::CheckTables() const {
 void SizeUpgrade::LevelUp() {
     Profile& profile = Profile::Instance();
     Analytic::LogEvent("upgrade_size_level_" + std::to_string(profile.Level()));
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEggPrizeSfx();
     profile.SetSizeLevel(profile.SizeLevel() + 1);
     if (engine::CameraImpulseSource* impulse = holeLevelupImpulse.get()) impulse->GenerateImpulse();
 }

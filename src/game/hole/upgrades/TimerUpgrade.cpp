@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "game/data/DataManager.h"
@@ -38,5 +39,6 @@ void TimerUpgrade::CheckTables() const {
 void TimerUpgrade::LevelUp() {
     Profile& profile = Profile::Instance();
     Analytic::LogEvent("upgrade_time_level_" + std::to_string(profile.Level()));
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEggPrizeSfx();
     profile.SetTimeLevel(profile.TimeLevel() + 1);
 }

@@ -1,5 +1,6 @@
 #include "game/hole/upgrades/UIRewardButton.h"
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "game/data/Profile.h"
@@ -77,7 +78,18 @@ void UIRewardButton::OnRewarded(const std::string& eventPrefix) {
         punch_ = engine::DOPunchScale(button->transform(), engine::Vector3(0.15f, 0.15f, 0), 0.35f, 6, 0.5f)
                      .SetUpdate(true);
     }
+    PlayRewardSound();
     isEarned = true;
     onWatchedVideoComplete.Invoke();
     Analytic::LogEvent(eventPrefix + std::to_string(Profile::Instance().Level()));
+}
+
+void UITimerBooster::PlayRewardSound() const {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayTimerBoosterSfx();
+}
+void UIMagnetBooster::PlayRewardSound() const {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMagnetBoosterSfx();
+}
+void UISpeedBooster::PlayRewardSound() const {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySpeedBoosterSfx();
 }

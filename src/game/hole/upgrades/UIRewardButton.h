@@ -37,6 +37,8 @@ protected:
     void WatchVideo(const std::string& placement, const std::string& eventPrefix);
     // The popup's hook this kind of button answers.
     virtual std::function<void()>& PowerHook() const = 0;
+    // Its sound when the video rewards.
+    virtual void PlayRewardSound() const = 0;
 
 private:
     void OnRewarded(const std::string& eventPrefix);
@@ -51,6 +53,7 @@ public:
 
 protected:
     std::function<void()>& PowerHook() const override;
+    void PlayRewardSound() const override;
 
 public:
     static void Reflect(engine::TypeBuilder<UITimerBooster>& t) { t.Inherit<UIRewardButton>(); }
@@ -63,6 +66,7 @@ public:
 
 protected:
     std::function<void()>& PowerHook() const override;
+    void PlayRewardSound() const override;
 
 public:
     static void Reflect(engine::TypeBuilder<UIMagnetBooster>& t) { t.Inherit<UIRewardButton>(); }
@@ -75,6 +79,7 @@ public:
 
 protected:
     std::function<void()>& PowerHook() const override;
+    void PlayRewardSound() const override;
 
 public:
     static void Reflect(engine::TypeBuilder<UISpeedBooster>& t) { t.Inherit<UIRewardButton>(); }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/AudioManager.h"
 #include "engine/core/World.h"
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
@@ -30,6 +31,7 @@ int XpUpgrade::PriceForLevel(int level) const {
 
 void XpUpgrade::LevelUp() {
     Profile& profile = Profile::Instance();
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayEggPrizeSfx();
     Analytic::LogEvent("upgrade_power_level_" + std::to_string(profile.Level()));
     profile.SetXpLevel(profile.XpLevel() + 1);
 }
