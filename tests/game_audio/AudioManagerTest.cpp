@@ -206,6 +206,9 @@ TEST_F(RoundSoundsTest, SwallowingGrowingTheReviveOfferAndTheEndOfTheRoundEachPl
 
     hole()->Collect(last);
     EXPECT_TRUE(Sounding(audio->timeOutSfx)) << "every round ends with it";
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::BetwenningHoleAndBattle); }, 600));
+    RunFor(0.6);
+    EXPECT_FALSE(audio->musicSource->isPlaying()) << "the hand-over to the battle stops the music";
 }
 
 }  // namespace

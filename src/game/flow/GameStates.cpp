@@ -1,5 +1,6 @@
 #include "game/flow/GameStates.h"
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
@@ -81,7 +82,10 @@ void GameMenu::OnExit() {
 }
 
 // ---------------------------------------------------------------------------- later phases
-void GameHoleToBattle::OnEnter() { engine::Debug::Log("Between hole and battle: handed to the battle set-up"); }
+void GameHoleToBattle::OnEnter() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic();
+    engine::Debug::Log("Between hole and battle: handed to the battle set-up");
+}
 void GameBattle::OnEnter() { engine::Debug::Log("Battle: handed to the battle manager"); }
 void GameWin::OnEnter() { engine::Debug::Log("Win: handed to the reward popup"); }
 void GameLose::OnEnter() { engine::Debug::Log("Lose: handed to the reward popup"); }
