@@ -1,5 +1,5 @@
 #pragma once
-// Scriptable analytics, remote configuration and attribution for tests. The asynchronous
+// Scriptable analytics, remote configuration, attribution and haptics for tests. The asynchronous
 // steps wait until the test completes them (on its own thread, or on a worker thread to
 // exercise the hand-over). Reports can go to a shared journal to check their order across
 // services.
@@ -10,6 +10,7 @@
 
 #include "platform/Analytics.h"
 #include "platform/Attribution.h"
+#include "platform/Haptics.h"
 #include "platform/RemoteConfig.h"
 
 namespace platform {
@@ -74,6 +75,18 @@ public:
     std::vector<Report> reports;
     int starts = 0;
     std::vector<std::string>* journal = nullptr;  // gets "attribution <network>"
+};
+
+// Records what was asked: "light", "medium", "heavy", "vibrate", "vibrate 100",
+// "vibrate pattern", "cancel".
+class FakeHaptics : public IHaptics {
+public:
+    void Play(HapticEffect effect) override { calls.push_back(ToString(effect)); }
+    void Vibrate() override { calls.push_back("vibrate"); }
+    void Vibrate(long long milliseconds) override { calls.push_back("vibrate " + std::to_string(milliseconds)); }
+    void Vibrate(const std::vector<long long>&, int) override { calls.push_back("vibrate pattern"); }
+    void Cancel() override { calls.push_back("cancel"); }
+    std::vector<std::string> calls;
 };
 
 }  // namespace platform

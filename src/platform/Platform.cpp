@@ -13,6 +13,7 @@ struct Installed {
     std::unique_ptr<IAnalytics> analytics;
     std::unique_ptr<IRemoteConfig> remoteConfig;
     std::unique_ptr<IAttribution> attribution;
+    std::unique_ptr<IHaptics> haptics;
 };
 
 Installed& S() {
@@ -72,6 +73,13 @@ IAttribution& Platform::Attribution() {
 }
 void Platform::SetAttribution(std::unique_ptr<IAttribution> a) {
     S().attribution = std::move(a);
+}
+
+IHaptics& Platform::Haptics() {
+    return Get<IHaptics, DesktopHaptics>(S().haptics);
+}
+void Platform::SetHaptics(std::unique_ptr<IHaptics> h) {
+    S().haptics = std::move(h);
 }
 
 std::unique_ptr<IAdMediation> CreateDesktopAdMediation(bool withAds) {

@@ -9,6 +9,7 @@
 #include "platform/AdMediation.h"
 #include "platform/Analytics.h"
 #include "platform/Attribution.h"
+#include "platform/Haptics.h"
 #include "platform/RemoteConfig.h"
 #include "platform/SecondAdNetwork.h"
 
@@ -33,6 +34,9 @@ public:
     static IAttribution& Attribution();
     static void SetAttribution(std::unique_ptr<IAttribution> a);
 
+    static IHaptics& Haptics();
+    static void SetHaptics(std::unique_ptr<IHaptics> h);
+
     // Installs a facility and returns it, for tests that script it:
     //   auto* ads = platform::Platform::Install(std::make_unique<platform::FakeAdMediation>());
     template <class T>
@@ -46,6 +50,8 @@ public:
             SetAnalytics(std::move(f));
         else if constexpr (std::is_base_of_v<IRemoteConfig, T>)
             SetRemoteConfig(std::move(f));
+        else if constexpr (std::is_base_of_v<IHaptics, T>)
+            SetHaptics(std::move(f));
         else
             SetAttribution(std::move(f));
         return raw;
