@@ -23,7 +23,7 @@
 
 namespace app {
 
-const char* Version() { return "0.1.0"; }
+const char* Version() { return SINKHOLE_VERSION; }
 
 bool NoDisplay() {
     const char* x = std::getenv("DISPLAY");
