@@ -70,6 +70,7 @@ int Run(const Options& o) {
     GameBootstrap::Install(world);
     // --no-ads is the desktop run without any ad network; otherwise the local one.
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
+    platform::Platform::SetSecondAdNetwork(platform::CreateDesktopSecondAdNetwork(!o.noAds));
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
 
     // The bot plays through the real input layer and prints one line per round.

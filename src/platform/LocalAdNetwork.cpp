@@ -73,6 +73,18 @@ bool LocalAdNetworkSettings::Parse(const std::string& text, const std::string& s
             setFloat(out.interstitialSeconds, {0, inf, true, "a number of seconds above 0"});
         else if (key == "rewardedSeconds")
             setFloat(out.rewardedSeconds, {0, inf, true, "a number of seconds above 0"});
+        else if (key == "secondNetworkFillDelay")
+            setFloat(out.secondNetworkFillDelay, {0, inf, false, "a number of seconds, 0 or more"});
+        else if (key == "secondNetworkFillRate")
+            setFloat(out.secondNetworkFillRate, {0, 1, false, "a number from 0 to 1"});
+        else if (key == "appOpenSeconds")
+            setFloat(out.appOpenSeconds, {0, inf, true, "a number of seconds above 0"});
+        else if (key == "secondNetworkBannerRevenue")
+            number(key, v, {0, inf, false, "US dollars, 0 or more"}, out.secondNetworkBannerRevenue);
+        else if (key == "appOpenRevenue")
+            number(key, v, {0, inf, false, "US dollars, 0 or more"}, out.appOpenRevenue);
+        else if (key == "nativeRevenue")
+            number(key, v, {0, inf, false, "US dollars, 0 or more"}, out.nativeRevenue);
         else if (key == "screenDensity")
             setFloat(out.screenDensity, {0, inf, true, "a number above 0"});
         else if (key == "interstitialRevenue")
@@ -98,7 +110,8 @@ bool LocalAdNetworkSettings::Parse(const std::string& text, const std::string& s
                 source + ": unknown setting \"" + key +
                 "\" (known: initDelay, fillDelay, fillRate, interstitialSeconds, rewardedSeconds, "
                 "interstitialRevenue, rewardedRevenue, bannerRevenue, mrecRevenue, countryCode, "
-                "networkName, screenDensity, seed)");
+                "networkName, screenDensity, seed, secondNetworkFillDelay, secondNetworkFillRate, "
+                "appOpenSeconds, secondNetworkBannerRevenue, appOpenRevenue, nativeRevenue)");
         }
     }
     return true;

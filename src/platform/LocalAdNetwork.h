@@ -42,6 +42,13 @@ struct LocalAdNetworkSettings {
     std::string networkName = "LocalAdNetwork";
     float screenDensity = 2.75f;  // pixels per unit on a 1080-pixel-wide screen (> 0)
     int seed = 1;                 // of the fill draws
+    // The second network (collapsible banner, app-open and native ads).
+    float secondNetworkFillDelay = 1.0f;  // seconds from a load request to its answer
+    float secondNetworkFillRate = 0.9f;   // chance in [0, 1] that a load fills
+    float appOpenSeconds = 5.0f;          // an app-open ad closes itself after this (> 0)
+    double secondNetworkBannerRevenue = 0.0006;  // US dollars per impression, each >= 0
+    double appOpenRevenue = 0.01;
+    double nativeRevenue = 0.002;
 
     // Fills from a JSON object; every bad or unknown key is described in `errors` (naming
     // `source` and the key) and keeps its default. False when the text is not a JSON object.

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/LocalSecondAdNetwork.h"
 
 #include "engine/core/World.h"
 #include "platform/LocalAdNetwork.h"
@@ -80,6 +81,11 @@ IHaptics& Platform::Haptics() {
 }
 void Platform::SetHaptics(std::unique_ptr<IHaptics> h) {
     S().haptics = std::move(h);
+}
+
+std::unique_ptr<ISecondAdNetwork> CreateDesktopSecondAdNetwork(bool withAds) {
+    if (!withAds) return std::make_unique<NoSecondAdNetwork>();
+    return std::make_unique<LocalSecondAdNetwork>();
 }
 
 std::unique_ptr<IAdMediation> CreateDesktopAdMediation(bool withAds) {

@@ -60,5 +60,7 @@ public:
 
 // The desktop mediation: the local ad network, or (withAds false) the run without any ad SDK.
 std::unique_ptr<IAdMediation> CreateDesktopAdMediation(bool withAds);
+// The desktop second network: the local one, or (withAds false) none.
+std::unique_ptr<ISecondAdNetwork> CreateDesktopSecondAdNetwork(bool withAds);
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "meta/Popups/MetaHooks.h"
 #include "platform/FakeAdMediation.h"
+#include "platform/FakeSecondAdNetwork.h"
 #include "platform/FakeServices.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
@@ -30,7 +31,7 @@ protected:
         engine::Screen::SetSize(540, 960);  // the 1080 x 1920 canvas at half scale
         using platform::Platform;
         mediation = Platform::Install(std::make_unique<platform::FakeAdMediation>());
-        Platform::Install(std::make_unique<platform::LocalSecondAdNetwork>());
+        Platform::Install(std::make_unique<platform::FakeSecondAdNetwork>());
         Platform::Install(std::make_unique<platform::FakeAnalytics>());
         Platform::Install(std::make_unique<platform::FakeRemoteConfig>());
         Platform::Install(std::make_unique<platform::FakeAttribution>());
@@ -86,7 +87,7 @@ private:
     // Every hook, in one order, so they are saved and put back alike.
     static std::vector<std::function<void()>*> AllHooks() {
         return {&MetaHooks::PlayRevivePopupSfx,   &MetaHooks::PlayReviveSfx,
-                &MetaHooks::PlaySeparateSfx,      &MetaHooks::RequestBanner,
+                &MetaHooks::PlaySeparateSfx,
                 &MetaHooks::TimerBoosterGetPower, &MetaHooks::MagnetBoosterGetPower,
                 &MetaHooks::SpeedBoosterGetPower};
     }

@@ -18,6 +18,7 @@
 #include "meta/Popups/MetaHooks.h"
 #include "meta/Popups/UIAdditionalPowersPopup.h"
 #include "meta/Popups/UIRevivePopup.h"
+#include "services/BannerManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 using namespace meta_testing;
@@ -66,7 +67,6 @@ protected:
         if (HasFatalFailure()) return;
         MetaHooks::PlayRevivePopupSfx = [this] { heard.push_back("revive popup sfx"); };
         MetaHooks::PlayReviveSfx = [this] { heard.push_back("revive sfx"); };
-        MetaHooks::RequestBanner = [this] { heard.push_back("banner"); };
         StartRound();
     }
     std::vector<std::string> heard;
@@ -79,6 +79,7 @@ protected:
 
 TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     const Case c = GetParam();
+    const size_t bannersBefore = BannerManager::Instance()->RequestIds().size();
     RunOutOfTime();
     UIRevivePopup& popup = *UIRevivePopup::Instance;
     engine::GameObject* go = popup.gameObject();
@@ -86,7 +87,8 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     EXPECT_EQ(popup.timeAdditionText->text, "+" + std::to_string(timeAddition) + "s");
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
     EXPECT_EQ(JoystickAlpha(), 0) << "the joystick is hidden behind the offer";
-    EXPECT_EQ(heard, (std::vector<std::string>{"revive popup sfx", "banner"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"revive popup sfx"}));
+    EXPECT_EQ(BannerManager::Instance()->RequestIds().size(), bannersBefore + 1) << "a fresh banner with the offer";
     const float shownAt = engine::Time::time();
     RunFor(0.6);  // the show animation
     const engine::Color grey = GameSetting::Instance()->ButtonDisableColor;
@@ -137,7 +139,7 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     EXPECT_FALSE(UIRevivePopup::isShowing);
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
     EXPECT_EQ(JoystickAlpha(), 1);
-    EXPECT_EQ(heard.size(), 2u) << "no revive sound without a revive";
+    EXPECT_EQ(heard.size(), 1u) << "no revive sound without a revive";
     ASSERT_TRUE(RunUntil([&] { return !InState(GameState::Hole); }, 120));
     EXPECT_TRUE(InState(GameState::BetwenningHoleAndBattle));
     EXPECT_FLOAT_EQ(gc()->Hole->currentTime, 0);

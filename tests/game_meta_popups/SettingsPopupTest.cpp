@@ -11,6 +11,7 @@
 #include "meta/Popups/MetaHooks.h"
 #include "meta/Popups/PopupSetting.h"
 #include "platform/FakeServices.h"
+#include "services/BannerManager.h"
 
 namespace {
 
@@ -22,13 +23,10 @@ protected:
         HoleRoundTest::SetUp();
         if (HasFatalFailure()) return;
         haptics = platform::Platform::Install(std::make_unique<platform::FakeHaptics>());
-        savedBanner_ = MetaHooks::RequestBanner;
-        MetaHooks::RequestBanner = [this] { ++banners; };
+        bannersBefore_ = BannerManager::Instance()->RequestIds().size();
     }
-    void TearDown() override {
-        MetaHooks::RequestBanner = savedBanner_;
-        HoleRoundTest::TearDown();
-    }
+    // Fresh banners asked for since the set-up.
+    size_t banners() const { return BannerManager::Instance()->RequestIds().size() - bannersBefore_; }
     engine::GameObject* Switch(const std::string& row) const {
         return PopupSetting::Instance->transform()->Find("Panel/" + row + "/Switch")->gameObject();
     }
@@ -36,10 +34,9 @@ protected:
     static float Green(const UISettingComponents* s) { return s->greenImage->color.a; }
 
     platform::FakeHaptics* haptics = nullptr;
-    int banners = 0;
 
 private:
-    std::function<void()> savedBanner_;
+    size_t bannersBefore_ = 0;
 };
 
 TEST_F(SettingsPopupTest, TheSwitchesStartFromTheProfileAndEachDrivesItsPart) {
@@ -55,7 +52,7 @@ TEST_F(SettingsPopupTest, TheSwitchesStartFromTheProfileAndEachDrivesItsPart) {
         EXPECT_FLOAT_EQ(KnobX(s), 50) << "a fresh profile has every switch on, at once";
         EXPECT_FLOAT_EQ(Green(s), 1);
     }
-    EXPECT_EQ(banners, 1);
+    EXPECT_EQ(banners(), 1u);
     RunFor(0.6);  // the popup's own entry
 
     AudioManager* audio = AudioManager::Instance();
@@ -86,7 +83,7 @@ TEST_F(SettingsPopupTest, TheSwitchesStartFromTheProfileAndEachDrivesItsPart) {
 
     Tap(popup.closeButton->gameObject());
     EXPECT_FALSE(PopupSetting::Instance);
-    EXPECT_EQ(banners, 2) << "closing asks for the banner again";
+    EXPECT_EQ(banners(), 2u) << "closing asks for the banner again";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "TestWorld.h"
 #include "engine/core/Time.h"
 #include "platform/FakeAdMediation.h"
+#include "platform/FakeSecondAdNetwork.h"
 #include "platform/FakeServices.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
@@ -29,7 +30,7 @@ protected:
     void InstallFakes() {
         using platform::Platform;
         mediation = Platform::Install(std::make_unique<platform::FakeAdMediation>());
-        second = Platform::Install(std::make_unique<platform::LocalSecondAdNetwork>());
+        second = Platform::Install(std::make_unique<platform::FakeSecondAdNetwork>());
         analytics = Platform::Install(std::make_unique<platform::FakeAnalytics>());
         remote = Platform::Install(std::make_unique<platform::FakeRemoteConfig>());
         attribution = Platform::Install(std::make_unique<platform::FakeAttribution>());
@@ -71,7 +72,7 @@ protected:
     }
 
     platform::FakeAdMediation* mediation = nullptr;
-    platform::LocalSecondAdNetwork* second = nullptr;
+    platform::FakeSecondAdNetwork* second = nullptr;
     platform::FakeAnalytics* analytics = nullptr;
     platform::FakeRemoteConfig* remote = nullptr;
     platform::FakeAttribution* attribution = nullptr;

@@ -12,6 +12,7 @@
 #include "game/data/Profile.h"
 #include "meta/Popups/UIRevivePopup.h"
 #include "services/Ads.h"
+#include "services/BannerManager.h"
 #include "game/hole/Hole.h"
 #include "game/level/ArenaManager.h"
 #include "game/level/Battle.h"
@@ -91,6 +92,7 @@ void GameController::Awake() {
     InstanceRef() = this;
     UIRevivePopup::OfferInRound();  // the round's one revive goes through this popup
     ChangeState(GameState::Prepare);
+    BannerManager::Instance()->RequestBanner();
     Ads::Instance()->HideMRect();
     engine::Tweens::SetCapacity(1000, 312);
     engine::Application::targetFrameRate = 60;

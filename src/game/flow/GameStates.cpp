@@ -9,6 +9,7 @@
 #include "framework/Helpers/GameUtils.h"
 #include "game/data/Profile.h"
 #include "services/AppReviewManager.h"
+#include "services/BannerManager.h"
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -86,7 +87,10 @@ void GameHoleToBattle::OnEnter() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic();
     engine::Debug::Log("Between hole and battle: handed to the battle set-up");
 }
-void GameBattle::OnEnter() { engine::Debug::Log("Battle: handed to the battle manager"); }
+void GameBattle::OnEnter() {
+    engine::Debug::Log("Battle: handed to the battle manager");
+    BannerManager::Instance()->RequestBanner();
+}
 void GameWin::OnEnter() { engine::Debug::Log("Win: handed to the reward popup"); }
 void GameLose::OnEnter() { engine::Debug::Log("Lose: handed to the reward popup"); }
 

@@ -9,7 +9,6 @@
 std::function<void()> MetaHooks::PlayRevivePopupSfx;
 std::function<void()> MetaHooks::PlayReviveSfx;
 std::function<void()> MetaHooks::PlaySeparateSfx;
-std::function<void()> MetaHooks::RequestBanner;
 std::function<void()> MetaHooks::TimerBoosterGetPower;
 std::function<void()> MetaHooks::MagnetBoosterGetPower;
 std::function<void()> MetaHooks::SpeedBoosterGetPower;

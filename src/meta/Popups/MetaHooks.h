@@ -1,7 +1,7 @@
 #pragma once
-// Where the meta popups reach game parts whose owners wire them in: the sounds, the banner
-// reload and the three booster buttons. These are wiring, set once at start-up, so a world
-// reset keeps them. An unset sound or banner hook does nothing; an unset booster hook applies
+// Where the meta popups reach game parts whose owners wire them in: the sounds and the three
+// booster buttons. These are wiring, set once at start-up, so a world
+// reset keeps them. An unset sound hook does nothing; an unset booster hook applies
 // the booster to the scene's hole directly.
 //
 // Also the one place the popups grant currency: through the scene's CollectCurrencyManager
@@ -12,8 +12,6 @@ struct MetaHooks {
     static std::function<void()> PlayRevivePopupSfx;
     static std::function<void()> PlayReviveSfx;
     static std::function<void()> PlaySeparateSfx;
-    // BannerManager.RequestBanner: throw the banner away and load a fresh one.
-    static std::function<void()> RequestBanner;
     // GetPower of the game UI's timer, magnet and speed booster buttons.
     static std::function<void()> TimerBoosterGetPower;
     static std::function<void()> MagnetBoosterGetPower;

@@ -12,6 +12,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
 #include "meta/Popups/MetaHooks.h"
+#include "services/BannerManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 #include "ui/Popups/PopupManager.h"
 
@@ -84,7 +85,7 @@ void PopupSetting::Reflect(engine::TypeBuilder<PopupSetting>& t) {
 void PopupSetting::Show() {
     Merrox::Framework::ShowPopup(Instance, PopupName);
     if (UIAnimationsController* home = HomeUI()) home->HideHomeUIForSetting();
-    MetaHooks::Call(MetaHooks::RequestBanner);
+    BannerManager::Instance()->RequestBanner();
 }
 
 void PopupSetting::Dismiss() {
@@ -95,7 +96,7 @@ void PopupSetting::Dismiss() {
 
 void PopupSetting::ClosePanel() {
     Dismiss();
-    MetaHooks::Call(MetaHooks::RequestBanner);
+    BannerManager::Instance()->RequestBanner();
 }
 
 void PopupSetting::Start() {

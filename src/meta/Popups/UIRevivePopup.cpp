@@ -16,6 +16,7 @@
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
 #include "meta/Popups/MetaHooks.h"
+#include "services/BannerManager.h"
 #include "meta/Popups/NoThankDisable.h"
 #include "meta/Popups/RewardButtonDisable.h"
 #include "services/Ads.h"
@@ -76,7 +77,7 @@ void UIRevivePopup::Show() {
     if (engine::Joystick* stick = GameJoystick()) stick->Hide();
     isWatchedVideo = false;
     isShowing = true;
-    MetaHooks::Call(MetaHooks::RequestBanner);
+    BannerManager::Instance()->RequestBanner();
 }
 
 void UIRevivePopup::Dismiss() {
