@@ -35,7 +35,7 @@ protected:
         RunFrames(1);
     }
     void Hit(int times) {
-        for (int i = 0; i < times; ++i) Unit::OnTakeDamage.Invoke(pig, 10);
+        for (int i = 0; i < times; ++i) pig->TakeDamage(10, DamageData{});
     }
     // Coins out of the pool (active, at the scene root).
     std::vector<PigCoin*> CoinsOut() const {
@@ -125,9 +125,15 @@ TEST_F(BonusPigTest, PoolGrowsPastItsCoinsAndReusedCoinsFlyAgain) {
     EXPECT_GT(coins[0]->transform()->position().y, pig->spawnInfo.spawnPoint->position().y);
 }
 
-TEST_F(BonusPigTest, DeathHidesThePigAndBurstsOutsideIt) {
+TEST_F(BonusPigTest, TheKillingHitThrowsACoinThenThePigBurstsOutsideIt) {
     Hit(3);
-    Unit::OnUnitDead.Invoke(pig);
+    int deaths = 0, hidden = 0;
+    Unit::OnUnitDead.Add([&](Unit* u) { deaths += u == pig; });
+    Unit::OnDeactive.Add([&](Unit* u) { hidden += u == pig; });
+    pig->TakeDamage(pig->CurrentHealth(), DamageData{});
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(spawned, 4) << "the killing hit throws its coin too";
+    EXPECT_EQ(hidden, 1) << "the body is gone at once, so its shadow goes with it";
     EXPECT_FALSE(pig->gameObject()->activeSelf());
     ParticleSystem* fx = pig->deadFX.get();
     ASSERT_NE(fx, nullptr);
@@ -136,11 +142,11 @@ TEST_F(BonusPigTest, DeathHidesThePigAndBurstsOutsideIt) {
     EXPECT_TRUE(fx->isPlaying());
     RunFrames(2);
     EXPECT_GT(fx->particleCount(), 0);
-    EXPECT_EQ(CoinsOut().size(), 3u) << "coins already out stay";
+    EXPECT_EQ(CoinsOut().size(), 4u) << "coins already out stay";
 
     // A hit after the pig is gone spills nothing.
     Hit(2);
-    EXPECT_EQ(spawned, 3);
+    EXPECT_EQ(spawned, 4);
 }
 
 }  // namespace

@@ -6,8 +6,22 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
+class RangeCollision;
+class Unit;
+class UnitStats;
+
 class GameUtils {
 public:
+    // ---- battle helpers; defined with the battle code, which owns these types
+    // The avoidance priority a unit's agent takes when its battle starts (lower is more
+    // important): 2 for an elite, else 1 for a boss, 80 for a ranged unit, 50 for melee.
+    static int GetAgentProperty(const UnitStats& stats);
+    // A trigger sphere of 2 x AttackRange on a kinematic body, one unit above the unit, on the
+    // layer of the unit's damage objects.
+    static RangeCollision* CreateRangeCollision(Unit* unit);
+    // The layer of the damage objects a unit sends: 10 for an enemy, 15 for an army unit.
+    static int GetCollisionWithEnemyLayer(const Unit* unit);
+
     // Squared distance on the ground plane: the height is ignored and no root is taken.
     static float SqrtGroundDistance(const engine::Vector3& a, const engine::Vector3& b);
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -9,8 +10,18 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/Time.h"
+#include "engine/graphics/Renderer.h"
+#include "framework/Helpers/GameUtils.h"
 #include "framework/Helpers/Layers.h"
+#include "framework/Helpers/LookAtUtils.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/animation/ModelAnimator.h"
+#include "game/battle/attack/AttackHandler.h"
+#include "game/battle/targeting/FindNearestUnitManager.h"
+#include "game/data/GameSetting.h"
 #include "game/data/Profile.h"
+#include "game/level/PoolManager.h"
 
 ENGINE_REGISTER_TYPE(Unit)
 
@@ -37,7 +48,8 @@ void Unit::Awake() {
     agent = engine::Ref<engine::NavMeshAgent>(GetComponent<engine::NavMeshAgent>());
     rb = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
     mCollider = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
-    // The animator, attack handler, outline and material bake are wired by the battle code.
+    Animator = engine::Ref<ModelAnimator>(GetComponentInChildren<ModelAnimator>(true));
+    attackHandler = engine::Ref<AttackHandler>(GetComponentInChildren<AttackHandler>(true));
 
     if (rb) {
         rb->setIsKinematic(true);
@@ -54,6 +66,18 @@ void Unit::Awake() {
         agent->stoppingDistance = static_cast<float>(Stats->AttackRange);
     }
     originScale = mTransform->localScale().x;
+    if (ModelAnimator* animator = Animator.get()) {
+        animator->OnAttackEvent.AddListener(this, &Unit::OnAttackEvent);
+        animator->SetAttackSpeed(Stats->AttackAnimationSpeed);
+    }
+}
+
+void Unit::OnEnable() {
+    battleStartToken_ = BattleManager::OnBattleStart.Add([this] { StartBattle(); });
+}
+
+void Unit::OnDisable() {
+    BattleManager::OnBattleStart.Remove(battleStartToken_);
 }
 
 engine::NavMeshAgent* Unit::Agent() const {
@@ -108,6 +132,195 @@ void Unit::SetMode(Mode mode) {
 void Unit::RandomAnimation() {
     engine::Random::InitState(static_cast<uint32_t>(gameObject()->GetInstanceID()));
     const float v = engine::Random::value();
-    // Attack below 0.01, win below 0.08, else idle; the battle code plays it on the animator.
-    static_cast<void>(v);
+    ModelAnimator* animator = Animator.get();
+    if (!animator) return;
+    if (v < 0.01f)
+        animator->PlayAttack();
+    else if (v < 0.08f)
+        animator->PlayWin();
+    else
+        animator->PlayIdle();
+}
+
+// ============================================================================ battle
+void Unit::StartBattle() {
+    battleStarted = true;
+    if (agent) agent->avoidancePriority = GameUtils::GetAgentProperty(*Stats);
+}
+
+void Unit::OnUpdate() {
+    if (!battleStarted || isFreezing || currentMode == Mode::Hole || isDead) return;
+    ModelAnimator* animator = Animator.get();
+    engine::NavMeshAgent* nav = agent.get();
+
+    // A slow swing runs to its end first; a clip that never reports its end is let go.
+    if (waittingAttackForNextAction && animator && animator->IsAttacking) {
+        waitAttackTime += engine::Time::deltaTime();
+        if (waitAttackTime > 3.5f) {
+            animator->IsAttacking = false;
+            waitAttackTime = 0;
+        }
+        return;
+    }
+
+    if (Unit* target = attackEnemy.get()) {
+        LookAtUtils::UpdateLookAt(mTransform, target->transform(), 10);
+        if (target->IsDead())
+            ResetFinding();
+        else if (nav && nav->isActiveAndEnabled())
+            // The agent stays stopped; dragging its path end along is all a new path would do
+            // here, and costs far less than planning one a frame.
+            nav->SetDestination(target->transform()->position());
+        return;
+    }
+
+    Unit* chase = chaseEnemy.get();
+    if (!chase || chase->IsDead()) {
+        chaseEnemy = engine::Ref<Unit>(FindOpponentor());
+        return;
+    }
+
+    if (animator) animator->PlayWalk();
+    if (nav && nav->isActiveAndEnabled()) {
+        nav->setIsStopped(false);
+        nav->SetDestination(chase->transform()->position());
+    }
+    // All chasers ask on the same frames; those that moved earlier this frame are seen where
+    // they stand now.
+    if (engine::Time::frameCount() % 5 == 0)
+        if (FindNearestUnitManager* finder = FindNearestUnitManager::Instance())
+            if (Unit* inReach = finder->FindNearestEnemy(this)) Attack(inReach);
+}
+
+void Unit::Attack(Unit* enemy) {
+    if (const Unit* current = attackEnemy.get(); current && !current->IsDead()) return;
+    if (isDead || !enemy || enemy->IsDead()) return;
+    attackEnemy = engine::Ref<Unit>(enemy);
+    StopMoving();
+    if (ModelAnimator* animator = Animator.get()) animator->PlayAttack();
+}
+
+void Unit::StopMoving() {
+    engine::NavMeshAgent* nav = agent.get();
+    if (!nav || !nav->isActiveAndEnabled()) return;
+    nav->setVelocity(engine::Vector3(0));
+    nav->setIsStopped(true);
+}
+
+void Unit::ResetFinding() {
+    attackEnemy.reset();
+    chaseEnemy.reset();
+    if (ModelAnimator* animator = Animator.get()) {
+        animator->PlayIdle();
+        animator->IsAttacking = false;
+    }
+}
+
+Unit* Unit::FindOpponentor() {
+    BattleManager* manager = BattleManager::Instance();
+    if (!manager) return nullptr;
+    const BattleManager::UnitList& opponents = manager->GetEnemyList(this);
+    if (opponents.empty()) return nullptr;
+    return opponents[engine::Random::Range(0, static_cast<int>(opponents.size()))].get();
+}
+
+void Unit::OnAttackEvent() {
+    Unit* target = attackEnemy.get();
+    AttackHandler* handler = attackHandler.get();
+    if (!target || !handler) return;
+    handler->HandleAttack(this, target);
+    OnAttackUnitEvent.Invoke(engine::Ref<Unit>(this));
+}
+
+void Unit::TakeDamage(int damage, DamageData data) {
+    lastDamage = static_cast<float>(damage);
+    if (ModelAnimator* animator = Animator.get()) animator->HitEffect();
+    OnHit(data);
+    if (isDead) return;
+    health -= damage;
+    if (health <= 0) Dead();
+    OnTakeDamage.Invoke(this, damage);
+}
+
+void Unit::OnHit(DamageData /*data*/) { onHit.Invoke(); }
+
+void Unit::Dead() {
+    if (isDead) return;
+    isDead = true;
+    UnFreeze();  // isDead is set, so the targets stay as they are
+
+    if (ModelAnimator* animator = Animator.get()) animator->PlayDead();
+    if (engine::NavMeshAgent* nav = agent.get()) nav->setEnabled(false);
+    if (mCollider) mCollider->setIsTrigger(false);
+
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayDeathSfx();
+    if (PoolManager* pools = PoolManager::Instance(); pools && pools->allPools.count("Dead")) pools->DeadEffect(this);
+
+    if (BattleManager* manager = BattleManager::Instance()) manager->RequestRemoveUnit(this);
+
+    DeadPreformance();
+    if (ModelAnimator* animator = Animator.get()) animator->MakeGrayScale();
+    gameObject()->setLayer(Layers::Fragment);
+
+    OnUnitDead.Invoke(this);
+    onDead.Invoke();
+}
+
+void Unit::DeadPreformance() {
+    if (Stats->UsingRagdoll && rb) {
+        // Heavier killing blows throw further: x1 at 0 damage up to x3.5 from 250 on.
+        const float t = std::clamp(lastDamage / 250.0f, 0.0f, 1.0f);
+        const float f = 1.0f + (3.5f - 1.0f) * t;
+        rb->setIsKinematic(false);
+        const GameSetting& setting = *GameSetting::Instance();
+        const float back = GameUtils::GetRandomInRange(setting.UnitDeadKnockbackForce);
+        const float up = GameUtils::GetRandomInRange(setting.UnitDeadUpForce);
+        const engine::Vector3 push =
+            (-mTransform->forward() * back + engine::Vector3(0, 1, 0) * up * f) * Stats->RagdollPercent;
+        rb->AddForce(push, engine::ForceMode::Impulse);
+    }
+    HideBodyLater();
+}
+
+void Unit::HideBodyLater() { StartCoroutine(HideBody(3)); }
+
+engine::Routine Unit::HideBody(float seconds) {
+    co_await engine::WaitRealtime(seconds);
+    gameObject()->SetActive(false);
+    OnDeactive.Invoke(this);
+}
+
+void Unit::Freeze() {
+    if (isDead) return;
+    setEnabled(false);
+    if (ModelAnimator* animator = Animator.get()) animator->Freeze();
+    OnFreezing.Invoke();
+    StopMoving();
+    isFreezing = true;
+}
+
+void Unit::UnFreeze() {
+    setEnabled(true);
+    if (ModelAnimator* animator = Animator.get()) animator->UnFreeze();
+    OnUnFreeze.Invoke();
+    if (engine::NavMeshAgent* nav = agent.get(); nav && nav->isActiveAndEnabled()) nav->setIsStopped(false);
+    isFreezing = false;
+    if (!isDead) ResetFinding();
+}
+
+void Unit::Win() {
+    if (isFreezing) return;
+    setEnabled(false);
+    StopMoving();
+    if (ModelAnimator* animator = Animator.get()) animator->PlayWin();
+}
+
+AttackHandler* Unit::GetAttackHandler() const { return attackHandler.get(); }
+
+bool Unit::TryGetAnimationMeshRender(engine::MeshRenderer*& renderer) const {
+    renderer = nullptr;
+    const ModelAnimator* animator = Animator.get();
+    if (!animator || animator->Type() != AnimatorType::Optimize) return false;
+    renderer = animator->GetComponent<engine::MeshRenderer>();
+    return renderer != nullptr;
 }

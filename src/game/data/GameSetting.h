@@ -9,6 +9,8 @@
 #include "engine/core/Math.h"
 #include "framework/Singletons/ResourceConfig.h"
 
+class Unit;
+
 // The battle's placement grid: rows of at most MaxWidth units, centred on the start point.
 struct BattleGrid {
     int MaxWidth = 8;
@@ -18,6 +20,13 @@ struct BattleGrid {
     BattleGrid() = default;
     BattleGrid(int width, float spacingX, float spacingZ)
         : MaxWidth(width), spacingX(spacingX), spacingZ(spacingZ) {}
+
+    // About sqrt(n) to a row (at most MaxWidth), rows centred on `start` along +x and
+    // stacked backwards (-z), in list order. Logs "xWidth: <row width>". Defined with the
+    // battle code.
+    void PlaceUnits(const std::vector<Unit*>& units, const engine::Vector3& start) const;
+    // PlaceUnits on the game setting's grid.
+    static void Place(const std::vector<Unit*>& units, const engine::Vector3& start);
 
     static void Reflect(engine::TypeBuilder<BattleGrid>& t) {
         t.Field("MaxWidth", &BattleGrid::MaxWidth)

@@ -24,23 +24,9 @@ void BonusPig::Awake() {
     if (coinPool) coinPool->Init();
 }
 
-void BonusPig::OnEnable() {
-    Unit::OnEnable();
-    hitToken_ = Unit::OnTakeDamage.Add([this](Unit* unit, int) {
-        if (unit == this) OnHitReaction();
-    });
-    deadToken_ = Unit::OnUnitDead.Add([this](Unit* unit) {
-        if (unit == this) OnDeadPresentation();
-    });
-}
-
-void BonusPig::OnDisable() {
-    Unit::OnTakeDamage.Remove(hitToken_);
-    Unit::OnUnitDead.Remove(deadToken_);
-    Unit::OnDisable();
-}
-
-void BonusPig::OnHitReaction() {
+void BonusPig::OnHit(DamageData /*data*/) {
+    // A burst pig has no coins left to give (a late blow still reaches its hidden body).
+    if (!gameObject()->activeInHierarchy()) return;
     SpawnOneCoin();
 }
 
@@ -52,8 +38,10 @@ void BonusPig::SpawnOneCoin() {
     onSpawnOneCoin.Invoke();
 }
 
-void BonusPig::OnDeadPresentation() {
+void BonusPig::DeadPreformance() {
     gameObject()->SetActive(false);
+    // The body is gone at once: what follows a hidden body (its shadow) goes with it.
+    OnDeactive.Invoke(this);
     if (!deadFX) return;
     // Out from under the pig, so the burst outlives its hidden object.
     deadFX->transform()->SetParent(nullptr, true);

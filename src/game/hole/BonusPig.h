@@ -1,7 +1,6 @@
 #pragma once
-// The bonus pig: a unit that spills a coin on every hit and bursts when it dies. Hits and
-// the death reach it through Unit::OnTakeDamage and Unit::OnUnitDead; they take the place of
-// a unit's own hit reaction and death presentation.
+// The bonus pig: a unit that spills a coin on every hit (the killing one too) and bursts
+// when it dies, in place of a unit's own hit reaction and death presentation.
 #include "engine/content/BoundEvent.h"
 #include "engine/content/Reflection.h"
 #include "engine/core/Object.h"
@@ -24,16 +23,11 @@ public:
     engine::BoundEvent onSpawnOneCoin;
 
     void SpawnOneCoin();
-    // The pig's hit reaction and death presentation.
-    void OnHitReaction();
-    void OnDeadPresentation();
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     static void Reflect(engine::TypeBuilder<BonusPig>& t);
 
-private:
-    int hitToken_ = 0;
-    int deadToken_ = 0;
+protected:
+    void OnHit(DamageData data) override;
+    void DeadPreformance() override;
 };
