@@ -41,6 +41,7 @@ bool InsideQuad(const Vector2 q[4], Vector2 p) {
 }
 
 bool Above(const RaycastResult& a, const RaycastResult& b) {
+    if (a.graphic->raycastBehindUI != b.graphic->raycastBehindUI) return b.graphic->raycastBehindUI;
     const bool wa = a.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace;
     const bool wb = b.canvas->rootCanvas()->renderMode == RenderMode::WorldSpace;
     if (wa != wb) return wb;

@@ -109,7 +109,8 @@ public:
     void OnInput() override;
 
     // Every graphic under a screen point that takes ray-casts, top-most first: screen-space
-    // over world-space UI, then by sorting layer, sorting order and hierarchy order. Graphics
+    // over world-space UI, then by sorting layer, sorting order and hierarchy order, except
+    // that graphics marked raycastBehindUI come after all the others. Graphics
     // with raycastTarget false or under a CanvasGroup that does not block ray-casts are left out.
     std::vector<RaycastResult> RaycastAll(Vector2 screenPos);
     void RaycastAll(Vector2 screenPos, std::vector<RaycastResult>& out);

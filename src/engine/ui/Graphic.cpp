@@ -82,7 +82,8 @@ void UIDrawContext::AddText(UIDrawCommand cmd) {
 
 // ============================================================================ Graphic
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
-    t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+    t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget)
+        .Field("raycastBehindUI", &Graphic::raycastBehindUI);
 }
 
 void Graphic::OnEnable() {

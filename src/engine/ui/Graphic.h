@@ -49,6 +49,9 @@ public:
     static constexpr const char* StaticTypeName() { return "Graphic"; }
     Color color = Color::White();
     bool raycastTarget = true;
+    // Hits on it rank below every other UI hit, so it only takes the touches nothing else
+    // takes: a full-screen touch area (the joystick's) never steals a button's tap.
+    bool raycastBehindUI = false;
 
     RectTransform* rectTransform() const;
     // The nearest enabled canvas at or above this object (null outside any canvas).

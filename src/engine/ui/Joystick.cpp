@@ -27,9 +27,17 @@ void Joystick::Reflect(TypeBuilder<Joystick>& t) {
 void Joystick::Awake() {
     gameObject()->tag = "Joystick";
     Group();
+    TakeOnlyLeftoverTouches();
+}
+
+void Joystick::TakeOnlyLeftoverTouches() {
+    // The touch area covers the screen and is declared after most UI; ranked behind it, any
+    // element under the finger (a button, a bar, a popup) gets the touch instead.
+    if (Graphic* area = GetComponent<Graphic>()) area->raycastBehindUI = true;
 }
 
 void Joystick::Start() {
+    TakeOnlyLeftoverTouches();
     if (!GetComponent<Graphic>())
         Debug::LogWarning("Joystick on '" + name() +
                           "' has no Image on its object: nothing will receive its touches");

@@ -11,6 +11,8 @@
 //   ResetJoystick()   input zero, handle back at the centre
 // Its object carries the tag "Joystick", and the background's and handle's graphics do not
 // catch ray-casts, so a touch on the joystick alone hits exactly one object with that tag.
+// Its touch area ranks behind every other UI element, so it only gets the touches that land
+// on no element at all.
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/ui/EventSystem.h"
@@ -59,6 +61,7 @@ private:
     CanvasGroup* Group();
     void Follow(Vector2 screenPos);
     void SetBackgroundVisible(bool visible);
+    void TakeOnlyLeftoverTouches();
     // Takes the parts over once they are known (fields may be set after Awake).
     void Setup();
 

@@ -1,0 +1,168 @@
+// The home screen inside the real gameplay scene, tapped by screen position through the input
+// layer: the full-screen joystick declared after it must never take a button's touch.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "game/data/Profile.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameStates.h"
+#include "game/hole/Hole.h"
+#include "game/hole/HoleMagnet.h"
+#include "game/hole/HoleMoving.h"
+#include "meta/Popups/PopupSetting.h"
+#include "services/Ads.h"
+#include "services/ServicesFixture.h"
+#include "ui/Animations/UIAnimationsController.h"
+
+using namespace engine;
+
+namespace {
+
+class HomeScreenTapTest : public services_test::ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        GameBootstrap::Install(*world);
+        StartAds();
+    }
+    // No coins: the three upgrades sell for a video.
+    void EnterMenuAt(int level) {
+        auto& p = Profile::Instance();
+        p.SetLevel(level);
+        p.SetSizeLevel(1);
+        p.SetTimeLevel(1);
+        p.SetXpLevel(1);
+        p.SetClaimedFreeSkin(true);
+        SceneManager::LoadScene("Gameplay");
+        ASSERT_NE(GameController::Instance(), nullptr);
+        ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(RunUntil([] { return !UIAnimationsController::IsMenuEntering; }, 300));
+        RunFor(1);  // the last bars finish sliding in
+        home = world->Find("HomeScreen");
+        ASSERT_NE(home, nullptr);
+        hole = GameController::Instance()->Hole.get();
+        ASSERT_NE(hole, nullptr);
+    }
+    GameState State() { return GameController::Instance()->CurrentState(); }
+    void FinishVideo() {
+        mediation->FireDisplayed(platform::AdFormat::Rewarded);
+        mediation->FireRewardReceived();
+        mediation->FireHidden(platform::AdFormat::Rewarded);
+        mediation->FireLoaded(platform::AdFormat::Rewarded);
+        RunFrames(1);
+    }
+    // A button a player can see and press: interactable, on screen, not scaled away.
+    static bool Visible(Button* b) {
+        if (!b->isActiveAndEnabled() || !b->IsInteractable()) return false;
+        Vector3 c[4];
+        static_cast<RectTransform*>(b->transform())->GetWorldCorners(c);
+        const bool sized = c[2].x - c[0].x > 4 && c[2].y - c[0].y > 4;
+        const Vector2 m = ScreenCentre(b->gameObject());
+        return sized && m.x > 0 && m.y > 0 && m.x < Screen::width() && m.y < Screen::height();
+    }
+    GameObject* home = nullptr;
+    Hole* hole = nullptr;
+};
+
+// Level 2 shows only the upgrade bar (its tutorial); level 7, once the free skin is claimed, shows every button. A fresh
+// world for each.
+class HomeScreenButtonsTest : public HomeScreenTapTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) {
+    const int level = GetParam();
+    {
+        EnterMenuAt(level);
+        auto& p = Profile::Instance();
+        auto video = [&](const char* placement, std::function<bool()> done) {
+            return [=, this] {
+                ASSERT_EQ(Ads::Instance()->rewardPlacement, placement);
+                FinishVideo();
+                EXPECT_TRUE(done());
+            };
+        };
+        // What each button is for; a button not listed here must at least get its click.
+        std::map<std::string, std::function<void()>> effects = {
+            {"SizeUpgrade/PriceButton", video("upgrade_size", [&] { return p.SizeLevel() == 2; })},
+            {"TimeUpgrade/PriceButton", video("upgrade_time", [&] { return p.TimeLevel() == 2; })},
+            {"XpUpgrade/PriceButton", video("upgrade_power", [&] { return p.XpLevel() == 2; })},
+            {"TimeBooster", video("buff_time", [&] { return hole->bonusTime > 0; })},
+            {"MagnetBooster", video("buff_magnet", [&] { return hole->holeMangent->IsBoosterOn(); })},
+            {"SpeedBooster", video("buff_speed", [&] { return hole->HoleMoving->usingBooster; })},
+            {"SettingsButton",
+             [&] {
+                 ASSERT_TRUE(PopupSetting::Instance);
+                 // The popup's own close button answers too, once it has grown in.
+                 RunFor(1);
+                 Tap(PopupSetting::Instance->closeButton->gameObject());
+                 RunFor(1);
+                 EXPECT_FALSE(PopupSetting::Instance) << "closed by its button";
+             }},
+        };
+        int tapped = 0;
+        for (Button* b : home->GetComponentsInChildren<Button>()) {
+            if (!Visible(b)) continue;
+            const std::string path =
+                b->name() == "PriceButton" ? b->transform()->parent()->name() + "/PriceButton" : b->name();
+            SCOPED_TRACE(path);
+            int clicks = 0;
+            b->onClick.AddListener([&] { ++clicks; });
+            Tap(ScreenCentre(b->gameObject()));
+            EXPECT_EQ(clicks, 1);
+            EXPECT_EQ(State(), GameState::Menu) << "a tap on a button never starts the round";
+            if (auto it = effects.find(path); it != effects.end()) {
+                it->second();
+                effects.erase(it);
+            }
+            ++tapped;
+        }
+        EXPECT_GE(tapped, level == 2 ? 3 : 10);
+        if (level == 7)
+            for (auto& [path, effect] : effects) ADD_FAILURE() << path << " was not on the screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HomeScreenButtonsTest, ::testing::Values(2, 7),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST_F(HomeScreenTapTest, ATouchOnUIReachesNeitherTheJoystickNorTheMap) {
+    EnterMenuAt(7);
+    auto* stick = world->Find("Joystick")->GetComponent<Joystick>();
+    ASSERT_NE(stick, nullptr);
+    // The bars at the top show values, not buttons; a finger on them still stays on the UI.
+    for (const char* path : {"Top/Coin/Plus", "Top/Gem/Plus", "Top/Coin/Value", "Home/Bottom/SizeUpgrade/Title", "Home/Right/NoAdsButton/Label"}) {
+        SCOPED_TRACE(path);
+        const Vector2 at = ScreenCentre(home->transform()->Find(path)->gameObject());
+        Input::InjectTouch(0, TouchPhase::Began, at);
+        RunFrames(1);
+        EXPECT_FALSE(stick->isHeld());
+        Input::InjectTouch(0, TouchPhase::Moved, at + Vector2(60, 0));
+        RunFrames(1);
+        EXPECT_EQ(stick->Direction(), Vector2(0, 0));
+        Input::InjectTouch(0, TouchPhase::Ended, at + Vector2(60, 0));
+        RunFrames(2);
+        EXPECT_EQ(State(), GameState::Menu);
+    }
+    // The empty map between the bars: the stick takes it and the round starts.
+    const Vector3 holeAt = hole->transform()->position();
+    Input::InjectTouch(0, TouchPhase::Began, {270, 500});
+    RunFrames(1);
+    EXPECT_TRUE(stick->isHeld());
+    EXPECT_EQ(State(), GameState::Hole);
+    for (int i = 1; i <= 10; ++i) {
+        Input::InjectTouch(0, TouchPhase::Moved, {270 + 8.0f * i, 500});
+        RunFrames(1);
+    }
+    EXPECT_GT(stick->Horizontal(), 0.5f);
+    RunFor(0.5);
+    EXPECT_GT(hole->transform()->position().x, holeAt.x) << "the hole follows the stick";
+    Input::InjectTouch(0, TouchPhase::Ended, {350, 500});
+    RunFrames(1);
+}
+
+}  // namespace
