@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include "engine/content/JsonText.h"
 
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -31,23 +31,23 @@ struct NumberKey {
 
 bool LocalAdNetworkSettings::Parse(const std::string& text, const std::string& source,
                                    LocalAdNetworkSettings& out, std::vector<std::string>& errors) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        errors.push_back(source + ": not valid JSON (" + e.what() + "); using the default settings");
+    std::string error;
+    std::optional<engine::Json> parsed = engine::TryParseJson(text, error);
+    if (!parsed) {
+        errors.push_back(source + ": not valid JSON (" + error + "); using the default settings");
         return false;
     }
+    const engine::Json& j = *parsed;
     if (!j.is_object()) {
         errors.push_back(source + ": expected a JSON object of settings; using the default settings");
         return false;
     }
     constexpr double inf = std::numeric_limits<double>::infinity();
-    auto bad = [&](const std::string& key, const nlohmann::json& v, const char* expected) {
+    auto bad = [&](const std::string& key, const engine::Json& v, const char* expected) {
         errors.push_back(source + ": \"" + key + "\" is " + v.dump() + ", expected " + expected +
                          "; keeping the default");
     };
-    auto number = [&](const std::string& key, const nlohmann::json& v, const NumberKey& k, double& into) {
+    auto number = [&](const std::string& key, const engine::Json& v, const NumberKey& k, double& into) {
         if (!v.is_number()) return bad(key, v, k.range);
         const double x = v.get<double>();
         if (!std::isfinite(x) || x < k.lo || x > k.hi || (k.positive && x == k.lo))

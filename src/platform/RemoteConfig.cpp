@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include "engine/content/JsonText.h"
 #include <sstream>
 
 #include "engine/core/Paths.h"
@@ -94,13 +94,12 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
 
 bool DesktopRemoteConfig::Parse(const std::string& text, const std::string& source,
                                 std::map<std::string, ConfigValue>& out, std::string& error) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        error = source + ": not valid JSON (" + e.what() + "); fix the file or delete it";
+    std::optional<engine::Json> parsed = engine::TryParseJson(text, error);
+    if (!parsed) {
+        error = source + ": not valid JSON (" + error + "); fix the file or delete it";
         return false;
     }
+    const engine::Json& j = *parsed;
     if (!j.is_object()) {
         error = source + ": expected a JSON object of keys and values, got " + j.dump().substr(0, 60);
         return false;

@@ -147,6 +147,33 @@ TEST_F(ProfileTest, WronglyTypedMembersKeepFirstRunValuesAndTheTextIsKept) {
     EXPECT_EQ(PlayerPrefs::GetString(Profile::corruptKey), text);
 }
 
+TEST_F(ProfileTest, OutOfRangeMembersAreClampedWithAWarningAndTheGameStaysPlayable) {
+    const std::string text =
+        R"({"Level":0,"BattleLevel":-5,"CoinAmount":2147483647,"GemAmount":-1,"SizeLevel":-2147483648,)"
+        R"("TimeLevel":2147483647,"XpLevel":3,"currentSkin":99,"purchasedHoleSkins":[1,1,500,-3,2],)"
+        R"("RewardProgressPercent":1e39,"numberGamesPlayed":-7})";
+    PlayerPrefs::SetString(Profile::saveKey, text);
+    Profile& p = Profile::Instance();
+    EXPECT_EQ(p.Level(), 1);
+    EXPECT_EQ(p.userData.BattleLevel, 1);
+    EXPECT_EQ(p.CoinAmount(), 1000000000);
+    EXPECT_EQ(p.GemAmount(), 0);
+    EXPECT_EQ(p.SizeLevel(), 1);
+    EXPECT_EQ(p.TimeLevel(), 10000);
+    EXPECT_EQ(p.XpLevel(), 3);  // in range: untouched
+    EXPECT_EQ(p.CurrentSkin(), SkinType::None);
+    EXPECT_EQ(p.userData.purchasedHoleSkins, (std::vector<SkinType>{SkinType::BiNgo, SkinType::ConLon}));
+    EXPECT_EQ(p.RewardProgressPercent(), 0.0f);
+    EXPECT_EQ(p.NumberGamesPlayed(), 0);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Level 0 -> 1"));
+    EXPECT_TRUE(log.Contains("SizeLevel -2147483648 -> 1"));
+    EXPECT_TRUE(log.Contains("currentSkin 99 -> None"));
+    EXPECT_EQ(PlayerPrefs::GetString(Profile::corruptKey), text);  // the original, for a person
+    // A level won from the clamped top never overflows.
+    p.SetCoinAmount(p.CoinAmount() + 1000000);
+    EXPECT_GT(p.CoinAmount(), 0);
+}
+
 TEST_F(ProfileTest, RewardProgressPercentAlwaysCarriesAPointOrExponent) {
     struct Case {
         float value;

@@ -35,12 +35,14 @@ protected:
     static void Write(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
-    std::vector<fs::path> SetAside() const {
+    std::vector<fs::path> Named(const std::string& prefix) const {
         std::vector<fs::path> out;
         for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().rfind("prefs.json.bad-", 0) == 0) out.push_back(e.path());
+            if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
         return out;
     }
+    std::vector<fs::path> SetAside() const { return Named("prefs.json.bad-"); }
+    std::vector<fs::path> Temps() const { return Named("prefs.json.tmp"); }
     fs::path dir;
 };
 
@@ -105,19 +107,24 @@ TEST_F(PrefsTest, WriteInterruptedBeforeTheRenameLeavesTheOldRecord) {
     auto& store = world->System<PrefsStore>();
     store.InterruptNextSaveBeforeRename();
     EXPECT_FALSE(store.Save());
-    EXPECT_TRUE(fs::exists(Record() + ".tmp"));  // the complete new record, never renamed
-    EXPECT_NE(Read(Record() + ".tmp").find("new"), std::string::npos);
+    auto temps = Temps();  // the complete new record, never renamed
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_NE(Read(temps[0]).find("new"), std::string::npos);
     Restart();  // the process "died" there
     EXPECT_EQ(PlayerPrefs::GetString("UserDataKey"), "old");
 
-    // A torn temporary file from a crash is ignored, then replaced by the next save.
-    Write(Record() + ".tmp", "{\"UserDataKey\": \"ha");
+    // A torn temporary file of a process that died is ignored and cleared; one of a live
+    // process (here pid 1) is left alone.
+    Write(Record() + ".tmp-999999999-1", "{\"UserDataKey\": \"ha");
+    Write(Record() + ".tmp-1-1", "{}");
     Restart();
     EXPECT_EQ(PlayerPrefs::GetString("UserDataKey"), "old");
     EXPECT_TRUE(SetAside().empty());
     PlayerPrefs::SetString("UserDataKey", "newer");
     PlayerPrefs::Save();
-    EXPECT_FALSE(fs::exists(Record() + ".tmp"));
+    temps = Temps();
+    ASSERT_EQ(temps.size(), 1u);
+    EXPECT_EQ(temps[0].filename(), "prefs.json.tmp-1-1");
     Restart();
     EXPECT_EQ(PlayerPrefs::GetString("UserDataKey"), "newer");
 }
@@ -125,14 +132,14 @@ TEST_F(PrefsTest, WriteInterruptedBeforeTheRenameLeavesTheOldRecord) {
 TEST_F(PrefsTest, UnusableRecordGivesFirstRunValuesAndIsKeptAside) {
     const struct {
         const char* name;
-        const char* text;
+        std::string text;
         const char* reason;
     } cases[] = {
         {"torn", "{\"UserDataKey\": \"{\\\"lev", "malformed JSON"},
         {"empty file", "", "malformed JSON"},
         {"not an object", "[1, 2, 3]", "expected an object"},
-        {"unsupported value", "{\"sound\": true}", "the value of \"sound\" is a boolean"},
-        {"int out of range", "{\"coins\": 99999999999}", "outside the int range"},
+        {"number beyond double range", "{\"coins\": 1e400}", "number overflow"},
+        {"nested too deep", "{\"coins\": " + std::string(100000, '['), "nested deeper"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +168,32 @@ TEST_F(PrefsTest, UnusableRecordGivesFirstRunValuesAndIsKeptAside) {
         EXPECT_EQ(PlayerPrefs::GetInt("coins"), 5);
         EXPECT_EQ(SetAside().size(), 1u);
     }
+}
+
+TEST_F(PrefsTest, ValueTheStoreCannotHoldKeepsItsDefaultAndSparesTheRest) {
+    const std::string text =
+        "{\"UserDataKey\": \"kept\", \"vol\": 1e39, \"coins\": 99999999999, \"sound\": true, \"ok\": 0.5}";
+    Write(Record(), text);
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("UserDataKey"), "kept");
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("ok"), 0.5f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("vol", 1.0f), 1.0f);
+    EXPECT_FALSE(PlayerPrefs::HasKey("coins"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("sound"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"vol\": 1e+39 is outside the float range"));
+    EXPECT_TRUE(log.Contains("\"coins\": 99999999999 is outside the int range"));
+    EXPECT_TRUE(log.Contains("\"sound\": a boolean"));
+    auto aside = SetAside();  // the file as it was, for a person
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0]), text);
+
+    // Written back without the refused keys, never as null; the next start is clean.
+    PlayerPrefs::Save();
+    EXPECT_EQ(Read(Record()).find("null"), std::string::npos);
+    log.Clear();
+    Restart();
+    EXPECT_EQ(PlayerPrefs::GetString("UserDataKey"), "kept");
+    EXPECT_FALSE(log.Contains(LogLevel::Warning, "Preferences"));
 }
 
 TEST_F(PrefsTest, UnreadableRecordIsMovedAsideToo) {

@@ -1,5 +1,6 @@
 #include "engine/content/BoundEvent.h"
 
+#include "engine/content/JsonText.h"
 namespace engine::detail {
 
 namespace {
@@ -25,7 +26,7 @@ void ReadBindings(const Json& j, std::vector<EventBinding>& out, ReadContext& ct
         ctx.Fail(
             "expected a list of bindings [{\"target\": \"Path:Type\", \"method\": \"Name\", \"argument\": "
             "value}], got " +
-            j.dump().substr(0, 60));
+            Excerpt(j));
     out.clear();
     // Sized first: the deferred resolutions keep the address of their element.
     out.resize(j.size());
@@ -34,7 +35,7 @@ void ReadBindings(const Json& j, std::vector<EventBinding>& out, ReadContext& ct
         const Json& e = j[i];
         EventBinding& b = out[i];
         if (!e.is_object())
-            ctx.Fail("expected a binding {\"target\": ..., \"method\": ...}, got " + e.dump().substr(0, 60));
+            ctx.Fail("expected a binding {\"target\": ..., \"method\": ...}, got " + Excerpt(e));
         for (auto it = e.begin(); it != e.end(); ++it) {
             const std::string& k = it.key();
             if (k != "target" && k != "method" && k != "argument") {
@@ -46,7 +47,7 @@ void ReadBindings(const Json& j, std::vector<EventBinding>& out, ReadContext& ct
             if (!e.contains(k)) ctx.Fail(std::string("a binding needs \"") + k + "\"");
             if (!e[k].is_string()) {
                 ctx.Push(k);
-                ctx.Fail("expected a string, got " + e[k].dump());
+                ctx.Fail("expected a string, got " + Excerpt(e[k]));
             }
         }
         b.target = e["target"].get<std::string>();

@@ -1,5 +1,6 @@
 #include "engine/content/Curve.h"
 
+#include "engine/content/JsonText.h"
 #include <algorithm>
 #include <cmath>
 
@@ -110,7 +111,7 @@ Color Gradient::Evaluate(float time) const {
 // ============================================================================ codecs
 namespace {
 float ReadNumber(const Json& j, const char* what, ReadContext& ctx) {
-    if (!j.is_number()) ctx.Fail(std::string("expected a number for ") + what + ", got " + j.dump());
+    if (!j.is_number()) ctx.Fail(std::string("expected a number for ") + what + ", got " + Excerpt(j));
     return j.get<float>();
 }
 }  // namespace
@@ -136,7 +137,7 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
         ctx.Fail(
             "expected an animation curve: {\"keys\":[{\"time\":..,\"value\":..}]} or [[time, value], ...], "
             "got " +
-            j.dump().substr(0, 60));
+            Excerpt(j));
     struct Read {
         Keyframe k;
         bool autoTangents;
@@ -149,7 +150,7 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
         if (e.is_array()) {
             if (e.size() != 2 && e.size() != 4)
                 ctx.Fail("expected a key [time, value] or [time, value, inTangent, outTangent], got " +
-                         e.dump());
+                         Excerpt(e));
             r.k.time = ReadNumber(e[0], "time", ctx);
             r.k.value = ReadNumber(e[1], "value", ctx);
             if (e.size() == 4) {
@@ -176,7 +177,7 @@ void FieldCodec<AnimationCurve>::Read(const Json& j, AnimationCurve& c, ReadCont
                 ctx.Pop();
             }
         } else {
-            ctx.Fail("expected a key object or [time, value], got " + e.dump());
+            ctx.Fail("expected a key object or [time, value], got " + Excerpt(e));
         }
         ctx.Pop();
         read.push_back(r);
@@ -215,7 +216,7 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, ReadContext& ctx) {
         ctx.Fail(
             "expected a gradient {\"colorKeys\":[{\"color\":\"#RRGGBB\",\"time\":0}], "
             "\"alphaKeys\":[{\"alpha\":1,\"time\":0}]}, got " +
-            j.dump().substr(0, 60));
+            Excerpt(j));
     std::vector<GradientColorKey> colors;
     std::vector<GradientAlphaKey> alphas;
     GradientMode mode = GradientMode::Blend;
@@ -227,13 +228,13 @@ void FieldCodec<Gradient>::Read(const Json& j, Gradient& g, ReadContext& ctx) {
         if (key == "mode") {
             ReadValue(v, mode, ctx);
         } else if (key == "colorKeys" || key == "alphaKeys") {
-            if (!v.is_array()) ctx.Fail("expected an array of keys, got " + v.dump().substr(0, 60));
+            if (!v.is_array()) ctx.Fail("expected an array of keys, got " + Excerpt(v));
             bool color = key == "colorKeys";
             (color ? hasColors : hasAlphas) = true;
             for (size_t i = 0; i < v.size(); ++i) {
                 ctx.PushIndex(i);
                 const Json& e = v[i];
-                if (!e.is_object()) ctx.Fail("expected a key object, got " + e.dump());
+                if (!e.is_object()) ctx.Fail("expected a key object, got " + Excerpt(e));
                 GradientColorKey ck;
                 GradientAlphaKey ak;
                 for (auto f = e.begin(); f != e.end(); ++f) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/content/JsonText.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -145,7 +146,7 @@ public:
     void CompileScene(const Json& doc) {
         if (!doc.is_object() || !doc.contains("objects"))
             ctx_.Fail("expected a scene {\"objects\": [ ...root objects... ]}, got " +
-                      doc.dump().substr(0, 60));
+                      Excerpt(doc));
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.key() != "objects") {
                 ctx_.Push(it.key());
@@ -154,7 +155,7 @@ public:
         const Json& objects = doc["objects"];
         ctx_.Push("objects");
         if (!objects.is_array())
-            ctx_.Fail("expected an array of root objects, got " + objects.dump().substr(0, 60));
+            ctx_.Fail("expected an array of root objects, got " + Excerpt(objects));
         for (size_t i = 0; i < objects.size(); ++i) {
             ctx_.PushIndex(i);
             CompileObject(objects[i], -1, std::string(), "GameObject", false);
@@ -229,14 +230,14 @@ private:
             ctx_.Push("layer");
             if (l.is_number_integer()) {
                 int v = l.get<int>();
-                if (v < 0 || v > 31) ctx_.Fail("expected a layer number 0..31, got " + l.dump());
+                if (v < 0 || v > 31) ctx_.Fail("expected a layer number 0..31, got " + Excerpt(l));
                 p.layer = v;
             } else if (l.is_string()) {
                 int v = LayerMask::NameToLayer(l.get<std::string>());
-                if (v < 0) ctx_.Fail("unknown layer name " + l.dump() + "; known layers: " + KnownLayers());
+                if (v < 0) ctx_.Fail("unknown layer name " + Excerpt(l) + "; known layers: " + KnownLayers());
                 p.layer = v;
             } else {
-                ctx_.Fail("expected a layer number 0..31 or a layer name, got " + l.dump());
+                ctx_.Fail("expected a layer number 0..31 or a layer name, got " + Excerpt(l));
             }
             ctx_.Pop();
         }
@@ -272,12 +273,12 @@ private:
     void CompileComponent(const Json& c, ComponentOp& op) {
         if (!c.is_object())
             ctx_.Fail("expected a component {\"type\": \"ClassName\", ...fields}, got " +
-                      c.dump().substr(0, 60));
+                      Excerpt(c));
         const char* typeKey = c.contains("$type") ? "$type" : "type";
         if (!c.contains(typeKey)) ctx_.Fail("a component needs \"type\": \"ClassName\"");
         ctx_.Push(typeKey);
         const Json& tn = c[typeKey];
-        if (!tn.is_string()) ctx_.Fail("expected a component class name, got " + tn.dump());
+        if (!tn.is_string()) ctx_.Fail("expected a component class name, got " + Excerpt(tn));
         const std::string name = tn.get<std::string>();
         const TypeInfo& t = TypeRegistry::Get(name, &ctx_);
         if (!t.isComponent) ctx_.Fail("\"" + name + "\" is not a component class");
@@ -304,7 +305,7 @@ private:
                        const std::string& defaultName, bool prefabRoot) {
         if (!j.is_object())
             ctx_.Fail("expected an object {\"name\": ..., \"components\": [...], \"children\": [...]}, got " +
-                      j.dump().substr(0, 60));
+                      Excerpt(j));
         if (j.contains("prefab")) {
             CompileInstance(j, parentFlat, parentPath, prefabRoot);
             return;
@@ -332,7 +333,7 @@ private:
                 const Json& r = j["rect"];
                 ctx_.Push("rect");
                 if (!r.is_object())
-                    ctx_.Fail("expected an object of " + tt + " fields, got " + r.dump().substr(0, 60));
+                    ctx_.Fail("expected an object of " + tt + " fields, got " + Excerpt(r));
                 const void* proto = Proto(*n.transformType);
                 for (auto it = r.begin(); it != r.end(); ++it)
                     CompileField(*n.transformType, it.key(), it.value(), proto, n.transformFields);
@@ -342,7 +343,7 @@ private:
         if (j.contains("components")) {
             const Json& cs = j["components"];
             ctx_.Push("components");
-            if (!cs.is_array()) ctx_.Fail("expected an array of components, got " + cs.dump().substr(0, 60));
+            if (!cs.is_array()) ctx_.Fail("expected an array of components, got " + Excerpt(cs));
             n.components.resize(cs.size());
             for (size_t i = 0; i < cs.size(); ++i) {
                 ctx_.PushIndex(i);
@@ -361,7 +362,7 @@ private:
             const Json& ch = j["children"];
             ctx_.Push("children");
             if (!ch.is_array())
-                ctx_.Fail("expected an array of child objects, got " + ch.dump().substr(0, 60));
+                ctx_.Fail("expected an array of child objects, got " + Excerpt(ch));
             for (size_t i = 0; i < ch.size(); ++i) {
                 ctx_.PushIndex(i);
                 CompileObject(ch[i], flat, myPath, "GameObject", false);
@@ -373,7 +374,7 @@ private:
 
     std::shared_ptr<const Prefab> LoadNested(const Json& p) {
         ctx_.Push("prefab");
-        if (!p.is_string()) ctx_.Fail("expected a prefab resource path, got " + p.dump());
+        if (!p.is_string()) ctx_.Fail("expected a prefab resource path, got " + Excerpt(p));
         const std::string path = p.get<std::string>();
         if (auto problem = Resources::PathProblem(path); !problem.empty())
             ctx_.Fail("refused prefab path \"" + path + "\": " + problem);
@@ -418,7 +419,7 @@ private:
                 ctx_.Fail(
                     "expected {\"Path/To/Child:Type\": {\"field\": value}, \"Path/To/Child\": {\"active\": "
                     "false}}, got " +
-                    ov.dump().substr(0, 60));
+                    Excerpt(ov));
             for (auto it = ov.begin(); it != ov.end(); ++it) {
                 ctx_.Push(it.key());
                 n.overrides.push_back(CompileOverride(n.nested->path(), nd, it.key(), it.value()));
@@ -440,7 +441,7 @@ private:
         Override o;
         o.object = it->second;
         if (!v.is_object())
-            ctx_.Fail("expected an object of values to override, got " + v.dump().substr(0, 60));
+            ctx_.Fail("expected an object of values to override, got " + Excerpt(v));
         if (colon == std::string::npos) {
             CheckKeys(v, {"tag", "layer", "active", "position", "rotation", "scale"}, "an object override");
             ReadProps(v, o.props);
@@ -773,7 +774,7 @@ void FieldCodec<PrefabRef>::Read(const Json& j, PrefabRef& p, ReadContext& ctx) 
         p = PrefabRef();
         return;
     }
-    if (!j.is_string()) ctx.Fail("expected a prefab resource path like \"Effects/Hit\", got " + j.dump());
+    if (!j.is_string()) ctx.Fail("expected a prefab resource path like \"Effects/Hit\", got " + Excerpt(j));
     std::string path = j.get<std::string>();
     if (auto problem = Resources::PathProblem(path); !problem.empty())
         ctx.Fail("refused prefab path \"" + path + "\": " + problem);

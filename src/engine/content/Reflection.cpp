@@ -1,8 +1,11 @@
 #include "engine/content/Reflection.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 
+#include "engine/content/JsonText.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -157,7 +160,7 @@ void TypeInfo::FailUnknownMethod(const std::string& method, ReadContext& ctx) co
 
 void TypeInfo::ReadFields(void* obj, const Json& j, ReadContext& ctx, bool strict) const {
     if (!j.is_object())
-        ctx.Fail("expected an object of fields for " + name + ", got " + j.dump().substr(0, 60));
+        ctx.Fail("expected an object of fields for " + name + ", got " + Excerpt(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = FindField(it.key());
         if (!f) {
@@ -177,14 +180,42 @@ Json TypeInfo::WriteFields(const void* obj) const {
 }
 
 // ---------------------------------------------------------------------------- codecs
+std::string JsonExcerpt(const Json& j, size_t max) {
+    return Excerpt(j, max);
+}
+
+void CheckRange(const Json& j, double lo, double hi, ReadContext& ctx) {
+    auto bad = [&](const Json& v) {
+        return v.is_number() && !(v.get<double>() >= lo && v.get<double>() <= hi);
+    };
+    bool out = bad(j);
+    if (j.is_structured())
+        for (auto& v : j) out = out || bad(v);
+    if (!out) return;
+    auto num = [](double d) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", d);
+        return std::string(buf);
+    };
+    ctx.Fail("expected a value in " + num(lo) + ".." + num(hi) + ", got " + Excerpt(j));
+}
+
+// A float field from JSON: finite and within float range, or refused.
+static float ReadFloat(const Json& v, ReadContext& ctx, const char* what) {
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        ctx.Fail(std::string("expected ") + what + " of finite numbers within float range, got " + Excerpt(v));
+    return static_cast<float>(d);
+}
+
 void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext& ctx, const char* what) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != n)
             ctx.Fail(std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " +
-                     j.dump());
+                     Excerpt(j));
         for (int i = 0; i < n; ++i) {
-            if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + j.dump());
-            out[i] = j[i].get<float>();
+            if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + Excerpt(j));
+            out[i] = ReadFloat(j[i], ctx, what);
         }
         return;
     }
@@ -194,12 +225,12 @@ void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext&
             if (j.contains(k)) {
                 if (!j[k].is_number())
                     ctx.Fail(std::string("expected ") + what + ", \"" + k + "\" is not a number");
-                out[i] = j[k].get<float>();
+                out[i] = ReadFloat(j[k], ctx, what);
             }
         }
         return;
     }
-    ctx.Fail(std::string("expected ") + what + " ([..] or {..}), got " + j.dump());
+    ctx.Fail(std::string("expected ") + what + " ([..] or {..}), got " + Excerpt(j));
 }
 
 void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, ReadContext& ctx) {
@@ -226,7 +257,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& c, ReadContext& ctx) {
         if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
         if (s.size() == 9 && s[0] == '#')
             ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
-        if (!ok) ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        if (!ok) ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + Excerpt(j));
         c = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
     }

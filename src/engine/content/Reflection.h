@@ -13,7 +13,10 @@
 //   };
 //   ENGINE_REGISTER_TYPE(Spinner)               // in Spinner.cpp
 // A base class's fields come in with t.Inherit<Base>() (Base needs a static Reflect).
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -48,6 +51,9 @@ public:
           jsonPath(jsonPath) {}
     std::string file, jsonPath;
 };
+
+// A value as an error message quotes it: its JSON text, cut to `max` characters.
+std::string JsonExcerpt(const Json& j, size_t max = 60);
 
 // What a field reader needs besides the JSON: where it is (for errors), how to resolve
 // references to objects of the same prefab (deferred until all objects exist) and assets.
@@ -189,7 +195,7 @@ struct FieldCodec<bool> {
         else if (j.is_number_integer())
             v = j.get<int>() != 0;
         else
-            ctx.Fail("expected a boolean, got " + j.dump());
+            ctx.Fail("expected a boolean, got " + JsonExcerpt(j));
     }
     static Json Write(bool v) { return v; }
 };
@@ -197,9 +203,24 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
+        if (!j.is_number()) ctx.Fail("expected a number, got " + JsonExcerpt(j));
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + j.dump());
+            if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + JsonExcerpt(j));
+            // Checked before converting: the library would wrap 2^32 + 1 to 1.
+            using L = std::numeric_limits<T>;
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<uint64_t>() <= static_cast<uint64_t>(L::max())
+                                  : j.get<int64_t>() >= static_cast<int64_t>(L::min()) &&
+                                        (L::max() > static_cast<uint64_t>(INT64_MAX) ||
+                                         j.get<int64_t>() <= static_cast<int64_t>(L::max()));
+            if (!fits)
+                ctx.Fail("expected an integer in " + std::to_string(L::min()) + ".." + std::to_string(L::max()) +
+                         ", got " + JsonExcerpt(j));
+        } else {
+            const double d = j.get<double>();
+            if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+                ctx.Fail("expected a finite number within the range of a " +
+                         std::string(sizeof(T) == sizeof(float) ? "float" : "double") + ", got " + JsonExcerpt(j));
         }
         v = j.get<T>();
     }
@@ -209,7 +230,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& v, ReadContext& ctx) {
-        if (!j.is_string()) ctx.Fail("expected a string, got " + j.dump());
+        if (!j.is_string()) ctx.Fail("expected a string, got " + JsonExcerpt(j));
         v = j.get<std::string>();
     }
     static Json Write(const std::string& v) { return v; }
@@ -219,7 +240,9 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, ReadContext& ctx) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            std::underlying_type_t<E> n{};
+            FieldCodec<std::underlying_type_t<E>>::Read(j, n, ctx);
+            v = static_cast<E>(n);
             return;
         }
         if constexpr (NamedEnum<E>) {
@@ -230,15 +253,17 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
                 std::string names;
                 for (auto& [n, x] : EnumEntries<E>()) names += (names.empty() ? "" : ", ") + n;
-                ctx.Fail("unknown value " + j.dump() + "; expected one of: " + names);
+                ctx.Fail("unknown value " + JsonExcerpt(j) + "; expected one of: " + names);
             }
         }
-        ctx.Fail("expected an enumeration value (name or number), got " + j.dump());
+        ctx.Fail("expected an enumeration value (name or number), got " + JsonExcerpt(j));
     }
     static Json Write(E v) { return static_cast<int>(v); }
 };
 
 void ReadFloats(const Json& j, float* out, int n, const char* keys, ReadContext& ctx, const char* what);
+// Fails unless every number in j (itself, or the members of an array or object) is in lo..hi.
+void CheckRange(const Json& j, double lo, double hi, ReadContext& ctx);
 
 template <>
 struct FieldCodec<Vector2> {
@@ -277,7 +302,7 @@ struct FieldCodec<Color> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, ReadContext& ctx) {
-        if (!j.is_array()) ctx.Fail("expected an array, got " + j.dump().substr(0, 60));
+        if (!j.is_array()) ctx.Fail("expected an array, got " + JsonExcerpt(j));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -296,7 +321,7 @@ struct FieldCodec<std::vector<T>> {
 template <class T>
 struct FieldCodec<std::map<std::string, T>> {
     static void Read(const Json& j, std::map<std::string, T>& m, ReadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump().substr(0, 60));
+        if (!j.is_object()) ctx.Fail("expected an object, got " + JsonExcerpt(j));
         m.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
             ctx.Push(it.key());
@@ -339,7 +364,7 @@ struct FieldCodec<Ref<T>> {
         }
         if (!j.is_string())
             ctx.Fail("expected a reference path string like \"Body/Model\" or \"Body/Model:Type\", got " +
-                     j.dump());
+                     JsonExcerpt(j));
         std::string path = j.get<std::string>();
         if constexpr (std::is_same_v<T, GameObject>) {
             if (path.find(':') != std::string::npos)
@@ -370,7 +395,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Scripta
             p.reset();
             return;
         }
-        if (!j.is_string()) ctx.Fail("expected an asset path like \"@Folder/Name\", got " + j.dump());
+        if (!j.is_string()) ctx.Fail("expected an asset path like \"@Folder/Name\", got " + JsonExcerpt(j));
         std::string path = j.get<std::string>();
         if (!path.empty() && path[0] == '@') path = path.substr(1);
         auto a = ctx.LoadAsset(path, T::StaticTypeName());
@@ -387,7 +412,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<!std::is_base_of_v<Object, T> && Reflected<T>>> {
     static const TypeInfo& Info();
     static void Read(const Json& j, T& v, ReadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object, got " + j.dump().substr(0, 60));
+        if (!j.is_object()) ctx.Fail("expected an object, got " + JsonExcerpt(j));
         Info().ReadFields(&v, j, ctx);
     }
     static Json Write(const T& v) { return Info().WriteFields(&v); }
@@ -422,6 +447,23 @@ public:
             };
         }
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The last field's natural range (a number, or each number of a vector): a value outside
+    // it is refused with the range, e.g. .Field("mass", &Rigidbody::mass).Range(0, 1e6).
+    TypeBuilder& Range(double lo, double hi) {
+        FieldInfo& f = info_.fields.back();
+        auto check = [lo, hi](const Json& j, ReadContext& ctx) { CheckRange(j, lo, hi, ctx); };
+        f.read = [check, read = f.read](void* obj, const Json& j, ReadContext& ctx) {
+            check(j, ctx);
+            read(obj, j, ctx);
+        };
+        if (f.compile)
+            f.compile = [check, compile = f.compile](const Json& j, ReadContext& ctx, const void* proto) {
+                check(j, ctx);
+                return compile(j, ctx, proto);
+            };
         return *this;
     }
 
@@ -525,7 +567,7 @@ private:
                        [call, self, n = std::string(name)](const Json& arg,
                                                            ReadContext& ctx) -> std::function<void(void*)> {
                            if (!arg.is_null())
-                               ctx.Fail("method \"" + n + "\" takes no argument, got " + arg.dump());
+                               ctx.Fail("method \"" + n + "\" takes no argument, got " + JsonExcerpt(arg));
                            return [call, self](void* obj) { call(self(obj)); };
                        },
                        0});

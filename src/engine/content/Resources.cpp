@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/content/JsonText.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/Paths.h"
 #include "engine/core/World.h"
@@ -105,15 +106,7 @@ Json Resources::ReadJson(const std::string& path) {
     std::string file = FilePath(path);
     auto text = LoadText(path);
     if (!text) throw ContentError(file, "", "resource \"" + path + "\" not found");
-    try {
-        return Json::parse(*text);
-    } catch (const Json::parse_error& e) {
-        // nlohmann's text says where (line, column) and what it expected; drop its id prefix.
-        std::string what = e.what();
-        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            what = what.substr(close + 2);
-        throw ContentError(file, "", "malformed JSON: " + what);
-    }
+    return ParseJson(*text, file);
 }
 
 const Json& Resources::LoadJson(const std::string& path) {
@@ -155,13 +148,13 @@ std::shared_ptr<ScriptableObject> Resources::LoadAsset(const std::string& path, 
     const Json& j = LoadJson(path);
     if (!j.is_object())
         ctx.Fail("expected a config asset object {\"$type\": \"ClassName\", \"field\": value, ...}, got " +
-                 j.dump().substr(0, 60));
+                 Excerpt(j));
     // An optional "$type" names the class; every other key is a field.
     std::string type = typeName;
     Json fields = j;
     if (j.contains("$type")) {
         ctx.Push("$type");
-        if (!j["$type"].is_string()) ctx.Fail("expected a class name string, got " + j["$type"].dump());
+        if (!j["$type"].is_string()) ctx.Fail("expected a class name string, got " + Excerpt(j["$type"]));
         std::string declared = j["$type"].get<std::string>();
         if (!type.empty() && declared != type)
             ctx.Fail("expected an asset of class " + type + ", the file declares " + declared);

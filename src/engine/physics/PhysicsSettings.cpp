@@ -1,3 +1,4 @@
+#include "engine/content/JsonText.h"
 #include "engine/physics/PhysicsSettings.h"
 
 #include <cmath>
@@ -45,12 +46,7 @@ int ResolveLayer(const Json& j, const PhysicsSettings& s, const std::string& fil
 }  // namespace
 
 PhysicsSettings PhysicsSettings::Parse(const std::string& text, const std::string& file) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", std::string("malformed JSON: ") + e.what());
-    }
+    Json root = ParseJson(text, file);
     ReadContext ctx;
     ctx.file = file;
     if (!root.is_object()) ctx.Fail("expected an object with any of the keys: " + std::string(kKeys));

@@ -1,9 +1,11 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/content/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -63,6 +66,60 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+// A free name beside the record for a copy a person should look at.
+std::string AsideName(const std::string& path) {
+    std::error_code ec;
+    std::string aside = path + ".bad-" + UtcStamp();
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = path + ".bad-" + UtcStamp() + "-" + std::to_string(n);
+    return aside;
+}
+
+// A stored value the store can hold and write back unchanged; nullopt (and why) otherwise.
+std::optional<PrefsStore::Value> ReadValue(const Json& v, std::string& why) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) {
+        bool fits = v.is_number_unsigned()
+                        ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                        : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                              v.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (fits) return v.get<int>();
+        why = Excerpt(v) + " is outside the int range";
+        return std::nullopt;
+    }
+    if (v.is_number_float()) {
+        // Beyond float range it would load as infinity and be written back as null.
+        const double d = v.get<double>();
+        if (std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+        why = Excerpt(v) + " is outside the float range";
+        return std::nullopt;
+    }
+    why = "a " + std::string(v.type_name()) + " (expected a string, int or float)";
+    return std::nullopt;
+}
+
+// Each save writes its own temporary file (process id and a count), so two writers never
+// share one; prefs.json.tmp-<pid>-<n>.
+std::string TempPrefix(const std::string& path) {
+    return fs::path(path).filename().string() + ".tmp-";
+}
+std::string TempName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+// Temporary files left by a process that died mid-save; those of a live process are its own.
+void RemoveStaleTemps(const std::string& path) {
+    std::error_code ec;
+    const std::string prefix = TempPrefix(path);
+    for (auto& e : fs::directory_iterator(fs::path(path).parent_path(), ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        const bool alive = pid > 0 && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        if (!alive) fs::remove(e.path(), ec);
+    }
+}
 }  // namespace
 
 PrefsStore::PrefsStore(World&) : path_(Paths::DataDir() + "/prefs.json") {
@@ -73,6 +130,7 @@ PrefsStore::~PrefsStore() = default;
 
 void PrefsStore::Load() {
     std::error_code ec;
+    RemoveStaleTemps(path_);
     if (!fs::exists(fs::symlink_status(path_, ec))) return;  // first run
 
     std::string problem;
@@ -87,35 +145,28 @@ void PrefsStore::Load() {
         text = ss.str();
     }
     std::map<std::string, Value> values;
+    std::string refused;  // keys whose value cannot be held, each with why
     if (problem.empty()) {
-        try {
-            Json j = Json::parse(text);
-            if (!j.is_object())
-                problem = "expected an object of key/value pairs, got " + std::string(j.type_name());
-            for (auto it = j.begin(); problem.empty() && it != j.end(); ++it) {
-                const Json& v = it.value();
-                if (v.is_string()) {
-                    values[it.key()] = v.get<std::string>();
-                } else if (v.is_number_integer()) {
-                    bool fits =
-                        v.is_number_unsigned()
-                            ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                            : v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                  v.get<int64_t>() <= std::numeric_limits<int>::max();
-                    if (!fits)
-                        problem = "the value of \"" + it.key() + "\" is outside the int range";
-                    else
-                        values[it.key()] = v.get<int>();
-                } else if (v.is_number_float()) {
-                    values[it.key()] = static_cast<float>(v.get<double>());
-                } else {
-                    problem = "the value of \"" + it.key() + "\" is a " + v.type_name() +
-                              " (expected a string, int or float)";
-                }
+        std::optional<Json> parsed = TryParseJson(text, problem);
+        if (parsed && !parsed->is_object())
+            problem = "expected an object of key/value pairs, got " + std::string(parsed->type_name());
+        if (problem.empty()) {
+            for (auto it = parsed->begin(); it != parsed->end(); ++it) {
+                std::string why;
+                if (auto v = ReadValue(it.value(), why))
+                    values[it.key()] = std::move(*v);
+                else
+                    refused += "\n  \"" + Excerpt(it.key(), 60) + "\": " + why;
             }
-        } catch (const Json::parse_error& e) {
-            problem = std::string("malformed JSON: ") + e.what();
         }
+    }
+    if (problem.empty() && !refused.empty()) {
+        // One odd key never costs the rest of the store; the file as it was is copied aside.
+        std::string aside = AsideName(path_);
+        fs::copy_file(path_, aside, ec);
+        Debug::LogWarning("Preferences file '" + path_ + "': these keys keep their defaults" + refused +
+                          (ec ? "" : "\nThe file as it was is kept as '" + aside + "'"));
+        if (!ec) setAside_ = aside;
     }
     if (problem.empty()) {
         values_ = std::move(values);
@@ -123,9 +174,7 @@ void PrefsStore::Load() {
     }
 
     // Keep the bad record for a person to look at; never parse it again or write over it.
-    std::string aside = path_ + ".bad-" + UtcStamp();
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
-        aside = path_ + ".bad-" + UtcStamp() + "-" + std::to_string(n);
+    std::string aside = AsideName(path_);
     fs::rename(path_, aside, ec);
     if (ec) {
         Debug::LogError("Preferences file '" + path_ + "' is unusable (" + problem +
@@ -179,8 +228,9 @@ std::string PrefsStore::Serialise() const {
             j[k] = *s;
         else if (auto* i = std::get_if<int>(&v))
             j[k] = *i;
-        else
+        else if (std::isfinite(std::get<float>(v)))
             j[k] = ShortestDouble(std::get<float>(v));
+        // A non-finite float would be written as null and cost the whole file at the next start.
     }
     return j.dump(2) + "\n";
 }
@@ -189,7 +239,7 @@ bool PrefsStore::Save() {
     std::lock_guard<std::mutex> l(mutex_);
     if (stopped_) return false;
     const std::string dir = fs::path(path_).parent_path().string();
-    const std::string tmp = path_ + ".tmp";
+    const std::string tmp = TempName(path_);
     auto fail = [&](const std::string& why) {
         Debug::LogError("Could not save preferences to '" + path_ + "': " + why +
                         "; the previous record is unchanged");

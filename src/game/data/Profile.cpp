@@ -4,9 +4,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/content/Reflection.h"
+#include "engine/content/JsonText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -62,7 +63,7 @@ void Put(std::string& out, const std::vector<T>& v) {
 }
 
 // An int may come as 3 or 3.0 (as general-purpose JSON readers accept), never as 3.5.
-bool Get(const nlohmann::json& j, int& v) {
+bool Get(const engine::Json& j, int& v) {
     double x = 0;
     if (j.is_number_integer()) {
         if (j.is_number_unsigned() && j.get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX))
@@ -78,30 +79,92 @@ bool Get(const nlohmann::json& j, int& v) {
     v = static_cast<int>(x);
     return true;
 }
-bool Get(const nlohmann::json& j, bool& v) {
+bool Get(const engine::Json& j, bool& v) {
     if (!j.is_boolean()) return false;
     v = j.get<bool>();
     return true;
 }
-bool Get(const nlohmann::json& j, float& v) {
-    if (!j.is_number()) return false;
+bool Get(const engine::Json& j, float& v) {
+    if (!j.is_number() || !(std::fabs(j.get<double>()) <= std::numeric_limits<float>::max())) return false;
     v = static_cast<float>(j.get<double>());
     return true;
 }
-bool Get(const nlohmann::json& j, SkinType& v) {
+bool Get(const engine::Json& j, SkinType& v) {
     int i = 0;
     if (!Get(j, i)) return false;
     v = static_cast<SkinType>(i);
     return true;
 }
 template <class T>
-bool Get(const nlohmann::json& j, std::vector<T>& v) {
+bool Get(const engine::Json& j, std::vector<T>& v) {
     if (!j.is_array()) return false;
     std::vector<T> tmp(j.size());
     for (size_t i = 0; i < j.size(); ++i)
         if (!Get(j[i], tmp[i])) return false;
     v = std::move(tmp);
     return true;
+}
+
+// The valid range of each number in the record. The upper bounds sit far beyond any real
+// play and far below INT_MAX, so a level or a reward added to them never overflows.
+constexpr int kMaxLevel = 1000000;
+constexpr int kMaxUpgradeLevel = 10000;
+constexpr int kMaxAmount = 1000000000;
+struct IntRange {
+    const char* name;
+    int Profile::UserData::*member;
+    int lo, hi;
+};
+const IntRange kIntRanges[] = {
+    {"Level", &Profile::UserData::Level, 1, kMaxLevel},
+    {"BattleLevel", &Profile::UserData::BattleLevel, 1, kMaxLevel},
+    {"CoinAmount", &Profile::UserData::CoinAmount, 0, kMaxAmount},
+    {"GemAmount", &Profile::UserData::GemAmount, 0, kMaxAmount},
+    {"SizeLevel", &Profile::UserData::SizeLevel, 1, kMaxUpgradeLevel},
+    {"TimeLevel", &Profile::UserData::TimeLevel, 1, kMaxUpgradeLevel},
+    {"XpLevel", &Profile::UserData::XpLevel, 1, kMaxUpgradeLevel},
+    {"NextRewardSkinIndex", &Profile::UserData::NextRewardSkinIndex, 0, kMaxUpgradeLevel},
+    {"testVibrate", &Profile::UserData::testVibrate, 0, kMaxAmount},
+    {"numberGamesPlayed", &Profile::UserData::numberGamesPlayed, 0, kMaxAmount},
+    {"numberLevelLost", &Profile::UserData::numberLevelLost, 0, kMaxAmount},
+    {"prevLevelProgress", &Profile::UserData::prevLevelProgress, 1, kMaxLevel},
+    {"OpenCount", &Profile::UserData::OpenCount, 0, kMaxAmount},
+    {"LeaderPowerNumber", &Profile::UserData::LeaderPowerNumber, 0, kMaxAmount},
+};
+bool IsKnownSkin(SkinType s) {
+    const auto known = engine::EnumValues<SkinType>();
+    return std::find(known.begin(), known.end(), s) != known.end();
+}
+
+// Brings every member into its valid range; says which moved, "Level 0 -> 1", ... ("" when
+// none did).
+std::string ClampToValidRanges(Profile::UserData& d) {
+    std::string moved;
+    auto note = [&](const std::string& what) { moved += (moved.empty() ? "" : ", ") + what; };
+    for (const IntRange& r : kIntRanges) {
+        int& v = d.*r.member;
+        const int c = std::clamp(v, r.lo, r.hi);
+        if (c != v) note(std::string(r.name) + " " + std::to_string(v) + " -> " + std::to_string(c));
+        v = c;
+    }
+    if (!(d.RewardProgressPercent >= 0 && d.RewardProgressPercent <= 1e30f)) {
+        note("RewardProgressPercent " + std::to_string(d.RewardProgressPercent) + " -> 0");
+        d.RewardProgressPercent = 0;
+    }
+    if (!IsKnownSkin(d.currentSkin)) {
+        note("currentSkin " + std::to_string(static_cast<int>(d.currentSkin)) + " -> None");
+        d.currentSkin = SkinType::None;
+    }
+    auto& skins = d.purchasedHoleSkins;
+    const size_t before = skins.size();
+    std::vector<SkinType> known;
+    for (SkinType s : skins)
+        if (IsKnownSkin(s) && s != SkinType::None && std::find(known.begin(), known.end(), s) == known.end())
+            known.push_back(s);
+    skins = std::move(known);
+    if (skins.size() != before)
+        note("purchasedHoleSkins: " + std::to_string(before - skins.size()) + " unknown or repeated skins dropped");
+    return moved;
 }
 
 int saveCount = 0;
@@ -123,13 +186,13 @@ std::string Profile::UserData::ToJson() const {
 
 bool Profile::UserData::FromJson(const std::string& text, UserData& out, std::string& warning) {
     out = UserData{};
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        warning = std::string("the stored record is not valid JSON (") + e.what() + ")";
+    std::string error;
+    std::optional<engine::Json> parsed = engine::TryParseJson(text, error);
+    if (!parsed) {
+        warning = "the stored record is not valid JSON (" + error + ")";
         return false;
     }
+    const engine::Json& j = *parsed;
     if (!j.is_object()) {
         warning = std::string("the stored record is a JSON ") + j.type_name() + ", not an object";
         return false;
@@ -142,6 +205,9 @@ bool Profile::UserData::FromJson(const std::string& text, UserData& out, std::st
 #undef READ_MEMBER
     if (!bad.empty())
         warning = "these members have a value of the wrong type and keep their first-run values: " + bad;
+    const std::string clamped = ClampToValidRanges(out);
+    if (!clamped.empty())
+        warning += (warning.empty() ? "" : "; ") + std::string("these members were out of range: ") + clamped;
     return true;
 }
 

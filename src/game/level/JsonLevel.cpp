@@ -1,5 +1,6 @@
 #include "game/level/JsonLevel.h"
 
+#include "engine/content/JsonText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "game/battle/Unit.h"
@@ -9,12 +10,7 @@ namespace {
 
 template <class T>
 T ParseLayout(const std::string& text, const std::string& source) {
-    engine::Json j;
-    try {
-        j = engine::Json::parse(text);
-    } catch (const engine::Json::parse_error& e) {
-        throw engine::ContentError(source, "", std::string("malformed JSON: ") + e.what());
-    }
+    engine::Json j = engine::ParseJson(text, source);
     engine::ReadContext ctx;
     ctx.file = source;
     T out;
