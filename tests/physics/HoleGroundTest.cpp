@@ -92,7 +92,8 @@ TEST_F(HoleGroundTest, TheSameBallFallsOnceTheOpeningGrows) {
 // Small flat boxes (the coin stacks) resting on the hole's ground under the round's gravity of
 // 100, around an opening that stays put or is rebuilt every step as it moves. None is ever
 // under the opening, so every one must stay up: boxes used to tip on a single contact point
-// and sink through the mesh.
+// and sink through the mesh. Every other box starts as a trigger, which is built without
+// faces, and becomes solid after the first step.
 TEST_F(HoleGroundTest, FlatBoxesRestOnTheMeshUnderTheRoundsGravity) {
     physics();
     Physics::setGravity(Vector3(0, -100, 0));
@@ -105,8 +106,11 @@ TEST_F(HoleGroundTest, FlatBoxesRestOnTheMeshUnderTheRoundsGravity) {
             GameObject* b = Box("Stack", Vector3(x, 0.2f, z), Vector3(0.66f, 0.4f, 0.36f), Body::Dynamic);
             b->transform()->setRotation(EulerToQuaternion(Vector3(0, 23.0f * static_cast<float>(i), 0)));
             RB(b)->setMass(0.8f);
+            if (i % 2) b->GetComponent<BoxCollider>()->setIsTrigger(true);
             boxes.push_back(b);
         }
+        RunFrames(1);
+        for (GameObject* b : boxes) b->GetComponent<BoxCollider>()->setIsTrigger(false);
         // Back and forth along x, 2.5 or more from every box's centre.
         for (int leg = 0; leg < 4; ++leg) {
             mover->velocity = Vector3(leg % 2 ? -speed : speed, 0, 0);

@@ -36,7 +36,7 @@ void Collider::OnTransformParentChanged() {
 void Collider::setIsTrigger(bool value) {
     if (value == isTrigger_) return;
     isTrigger_ = value;
-    if (auto* w = ImplOf(this)) w->QueueCollider(this);
+    ShapeChanged();  // a trigger's box is built without faces
 }
 
 void Collider::ShapeChanged() {

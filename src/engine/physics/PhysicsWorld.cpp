@@ -349,7 +349,9 @@ void PhysicsWorld::Impl::BuildShape(Collider* c) {
             // Small boxes keep their outer size: the margin stays inside the box.
             box->setMargin(std::min(0.04f, 0.1f * std::min({he.x, he.y, he.z})));
             // Its faces, for the clipped contact against a triangle (see the dispatcher set-up).
-            box->initializePolyhedralFeatures();
+            // A trigger only asks whether it overlaps, and the hull build costs more than the
+            // step when a tween resizes the box every step.
+            if (!c->isTrigger()) box->initializePolyhedralFeatures();
             h.shape = std::move(box);
             volume = 8 * he.x * he.y * he.z;
             break;
