@@ -14,6 +14,7 @@
 #include "game/hole/AutoplayBot.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
+#include "services/AppOpenAdsManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #ifdef SINKHOLE_HAS_WINDOW
@@ -71,6 +72,7 @@ int Run(const Options& o) {
     // --no-ads is the desktop run without any ad network; otherwise the local one.
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
     platform::Platform::SetSecondAdNetwork(platform::CreateDesktopSecondAdNetwork(!o.noAds));
+    AppOpenAdsManager::Instance();  // starts the second network and loads the first app-open ad
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
 
     // The bot plays through the real input layer and prints one line per round.
