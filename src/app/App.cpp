@@ -15,6 +15,7 @@
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "services/AppOpenAdsManager.h"
+#include "services/NativeAds/PelicorNativeAdsManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #ifdef SINKHOLE_HAS_WINDOW
@@ -73,6 +74,7 @@ int Run(const Options& o) {
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
     platform::Platform::SetSecondAdNetwork(platform::CreateDesktopSecondAdNetwork(!o.noAds));
     AppOpenAdsManager::Instance();  // starts the second network and loads the first app-open ad
+    PelicorNativeAdsManager::Create();  // its cache fills once the second network is up
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
 
     // The bot plays through the real input layer and prints one line per round.

@@ -10,6 +10,8 @@
 #include "game/data/Profile.h"
 #include "services/AppReviewManager.h"
 #include "services/BannerManager.h"
+#include "services/NativeAds/NativeAdsUnit.h"
+#include "game/hole/BaseCollectItem.h"
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -87,12 +89,29 @@ void GameHoleToBattle::OnEnter() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic();
     engine::Debug::Log("Between hole and battle: handed to the battle set-up");
 }
+namespace {
+// The battle screen's native-ad panel (until the battle screen holds it).
+NativeBattleAnimation* NativePanel() { return engine::World::Get().FindObjectOfType<NativeBattleAnimation>(); }
+}  // namespace
+
 void GameBattle::OnEnter() {
     engine::Debug::Log("Battle: handed to the battle manager");
     BannerManager::Instance()->RequestBanner();
+    // Only a battle that starts with an army shows the native ad.
+    bool army = false;
+    if (GameController* gc = Owner.get(); gc && gc->Hole)
+        for (const auto& item : gc->Hole->collectedItems)
+            if (item && item->CollectItemType() == CollectItemType::Army) army = true;
+    if (NativeBattleAnimation* panel = NativePanel(); panel && army) panel->FadeIn();
 }
-void GameWin::OnEnter() { engine::Debug::Log("Win: handed to the reward popup"); }
-void GameLose::OnEnter() { engine::Debug::Log("Lose: handed to the reward popup"); }
+void GameWin::OnEnter() {
+    engine::Debug::Log("Win: handed to the reward popup");
+    if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
+}
+void GameLose::OnEnter() {
+    engine::Debug::Log("Lose: handed to the reward popup");
+    if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
+}
 
 ENGINE_REGISTER_TYPE(GamePrepare)
 ENGINE_REGISTER_TYPE(GameMenu)
