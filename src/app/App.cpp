@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/hole/AutoplayBot.h"
+#include "platform/DataDir.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "services/AppOpenAdsManager.h"
@@ -42,8 +44,21 @@ int Run(const Options& o) {
         }
         engine::Paths::SetAssetsDir(o.assetsDir);
     }
+    if (std::string problem = platform::DataDirProblem(engine::Paths::DataDir()); !problem.empty()) {
+        engine::Debug::LogError(problem);
+        return 2;
+    }
     engine::Paths::EnsureDir(engine::Paths::DataDir());
+    // One process per data dir: two writing the same record would lose one's progress.
+    std::string lockError;
+    auto dataDirLock = platform::DataDirLock::Acquire(engine::Paths::DataDir(), lockError);
+    if (!dataDirLock) {
+        engine::Debug::LogError(lockError);
+        return 2;
+    }
     engine::Debug::SetLogFile(engine::Paths::DataDir() + "/sinkhole.log");
+    // A desktop's quit (SIGTERM at log-out, SIGHUP, Ctrl-C) saves like closing the window.
+    platform::QuitSignals::Install();
 
     bool headless = o.headless || NoDisplay();
 #ifndef SINKHOLE_HAS_WINDOW
@@ -105,6 +120,10 @@ int Run(const Options& o) {
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         world.Step();
         ++frames;
+        if (int sig = platform::QuitSignals::Received(); sig != 0 && !world.quitRequested()) {
+            engine::Debug::Log(std::string("Quit on signal ") + strsignal(sig) + ": saving");
+            world.Quit();
+        }
         if (quitAt >= 0 && world.time().unscaledTime >= quitAt) world.Quit();
         if (nextLevelAt >= 0 && world.time().unscaledTime >= nextLevelAt) {
             nextLevelAt = -1;

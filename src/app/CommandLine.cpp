@@ -82,6 +82,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.acceptRevive = v == "accept";
         } else if (a == "--data-dir") {
             if (!needValue(i, a, o.dataDir)) return r;
+            if (o.dataDir.empty()) {
+                r.error = "option --data-dir needs a directory, got an empty one";
+                return r;
+            }
         } else if (a == "--assets") {
             if (!needValue(i, a, o.assetsDir)) return r;
         } else if (a == "--screenshot") {

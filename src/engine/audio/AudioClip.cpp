@@ -361,9 +361,38 @@ void BuildAudioClipType(TypeInfo& info) {
 
 const detail::TypeRegistrar audioClipRegistrar("AudioClip", &BuildAudioClipType);
 
+// A recipe's whole output is bounded, so no file in range key by key (192 kHz, start 3600 s,
+// 10000 repeats) can ask for gigabytes or hours of synthesis.
+constexpr double kMaxClipSeconds = 600;
+constexpr double kMaxClipSamples = 16.0 * 1024 * 1024;   // 64 MB of float samples
+constexpr double kMaxNoteSamples = 64.0 * 1024 * 1024;   // the notes rendered, summed
+
 void CheckComplete(const ClipRecipe& r, const std::string& file) {
     if (!r.hasVoices)
         throw ContentError(file, "$.voices", "missing: a sound recipe needs a non-empty \"voices\" array");
+    double end = r.length;
+    if (end <= 0)
+        for (auto& v : r.voices) end = std::max(end, v.End());
+    if (!(end <= kMaxClipSeconds))
+        throw ContentError(file, r.length > 0 ? "$.length" : "$.voices",
+                           "the sound lasts " + std::to_string(end) + " s; at most " +
+                               std::to_string(static_cast<int>(kMaxClipSeconds)) + " s");
+    if (end * r.sampleRate * r.channels > kMaxClipSamples)
+        throw ContentError(file, "$.sampleRate",
+                           "the sound needs " + std::to_string(static_cast<long long>(end * r.sampleRate * r.channels)) +
+                               " samples; at most " + std::to_string(static_cast<long long>(kMaxClipSamples)) +
+                               " (shorten it, or lower the sample rate or channels)");
+    double rendered = 0;
+    for (auto& v : r.voices)
+        for (auto& n : v.notes)
+            rendered += v.repeat * static_cast<double>(n.frequencies.size()) * (v.Gate(n) + v.envelope.release) *
+                        r.sampleRate;
+    if (!(rendered <= kMaxNoteSamples))
+        throw ContentError(file, "$.voices",
+                           "the notes add up to " + std::to_string(static_cast<long long>(rendered)) +
+                               " samples to synthesise; at most " +
+                               std::to_string(static_cast<long long>(kMaxNoteSamples)) +
+                               " (fewer repeats, notes or seconds)");
 }
 
 // ============================================================================ synthesis
@@ -405,7 +434,7 @@ double EnvelopeAt(const detail::Envelope& e, double t, double gate) {
 
 struct Target {
     std::vector<float>& out;
-    int frames;
+    int64_t frames;
     int channels;
     bool wrap;
 };
@@ -413,8 +442,9 @@ struct Target {
 void RenderNote(const VoiceRecipe& v, const ClipRecipe& clip, double t0, double gate, double freq, Rng& rng,
                 Target& dst) {
     const double rate = clip.sampleRate;
-    const int count = static_cast<int>(std::ceil((gate + v.envelope.release) * rate));
-    const int first = static_cast<int>(std::lround(t0 * rate));
+    // 64-bit frame indices: a late start at a high rate passes INT_MAX.
+    const int64_t count = static_cast<int64_t>(std::ceil((gate + v.envelope.release) * rate));
+    const int64_t first = std::llround(t0 * rate);
     const double gain = v.volume * clip.volume;
     const int gateFrames = std::max(1, static_cast<int>(std::lround(gate * rate)));
     const double sweep = v.hasEndFrequency ? std::pow(v.endFrequency / freq, 1.0 / gateFrames) : 1.0;
@@ -425,8 +455,8 @@ void RenderNote(const VoiceRecipe& v, const ClipRecipe& clip, double t0, double 
     double f = freq, fc = v.lowpass, phase = 0, lp1 = 0, lp2 = 0;
     double lpA = fc > 0 ? 1.0 - std::exp(-twoPi * fc / rate) : 1.0;
     double p0 = 0, p1 = 0, p2 = 0;  // pink noise filter state
-    for (int k = 0; k < count; ++k) {
-        int idx = first + k;
+    for (int64_t k = 0; k < count; ++k) {
+        int64_t idx = first + k;
         if (idx >= dst.frames) {
             if (!dst.wrap) break;
             idx %= dst.frames;
