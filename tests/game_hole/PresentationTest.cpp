@@ -17,7 +17,8 @@
 #include "game/hole/presentation/HoleShopRender.h"
 #include "game/hole/presentation/HoleSkin.h"
 #include "game/level/Pool.h"
-#include "meta/Shop/ShopSignals.h"
+#include "meta/Shop/UIShopItem.h"
+#include "meta/Shop/UIShopPopup.h"
 
 using namespace hole_testing;
 using engine::Vector3;

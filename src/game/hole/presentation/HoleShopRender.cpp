@@ -4,7 +4,8 @@
 #include "engine/graphics/Camera.h"
 #include "game/data/Profile.h"
 #include "game/hole/presentation/HoleSkin.h"
-#include "meta/Shop/ShopSignals.h"
+#include "meta/Shop/UIShopItem.h"
+#include "meta/Shop/UIShopPopup.h"
 
 ENGINE_REGISTER_TYPE(HoleShopRender)
 
