@@ -16,6 +16,8 @@
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
 #include "meta/Popups/PopupSetting.h"
+#include "meta/Shop/UIShopPopup.h"
+#include "meta/Wheel/UISpinWheelPopup.h"
 #include "services/Ads.h"
 #include "services/ServicesFixture.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -102,6 +104,22 @@ TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) 
                  Tap(PopupSetting::Instance->closeButton->gameObject());
                  RunFor(1);
                  EXPECT_FALSE(PopupSetting::Instance) << "closed by its button";
+             }},
+            {"ShopButton",
+             [&] {
+                 ASSERT_TRUE(UIShopPopup::Instance);
+                 RunFor(1);
+                 Tap(UIShopPopup::Instance->closeButton->gameObject());
+                 EXPECT_FALSE(UIShopPopup::Instance) << "closed by its button";
+                 RunFor(1.5);  // the home screen slides back
+             }},
+            {"WheelButton",
+             [&] {
+                 ASSERT_TRUE(UISpinWheelPopup::Instance);
+                 RunFor(1);
+                 Tap(UISpinWheelPopup::Instance->closeButton->gameObject());
+                 EXPECT_FALSE(UISpinWheelPopup::Instance) << "closed by its button";
+                 RunFor(1.5);
              }},
         };
         int tapped = 0;
