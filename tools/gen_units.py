@@ -198,6 +198,38 @@ def stats(kind):
     return out
 
 
+# ---------------------------------------------------------------------------- animators
+# Per model: the clip set (assets/Animations, written by tools/gen_anims.py) and the animator.
+# Crowds of soldiers share baked clips through ShaderAnimator; the one-off models (bosses, the
+# pig) play theirs through SimpleAnimator.
+MODEL_CLIPS = {
+    "Ninja": "Soldier", "SamuraiKiem": "Soldier", "Viking": "Soldier", "BossSamurai": "Soldier",
+    "LaMa": "Spearman", "TienSuGiao": "Spearman",
+    "SamuraiCung": "Archer", "ThoDanCung": "Archer",
+    "ChienBinhGun": "Gunner", "Rambo": "Gunner", "SamuraiSung": "Gunner",
+    "ChienBinhNemBomb": "Thrower", "SamuraiBomb": "Thrower", "TienSuNemDa": "Thrower",
+    "GemBoy": "GemCarrier", "LaMaNgua": "Cavalry",
+    "Canon": "Canon", "MayBanDa": "Catapult", "Tank": "Tank",
+    "Boss1Mat": "Cyclops", "BossRobot": "Robot", "BonusPig": "Pig",
+}
+SIMPLE_ANIMATED = {"Boss1Mat", "BossRobot", "BossSamurai", "BonusPig"}
+
+
+def animator_components(model):
+    """The player and the animator on a template's Model object."""
+    player = {"type": "AnimationPlayer", "clips": "@Animations/" + MODEL_CLIPS[model], "playOnStart": "Idle"}
+    animator = {"type": "SimpleAnimator" if model in SIMPLE_ANIMATED else "ShaderAnimator"}
+    return [player, animator]
+
+
+def animated_model(model, figure_overrides, extras):
+    """The Model object: the animator around the figure (as "Figure") and what goes with it."""
+    figure = {"prefab": MODELS + model, "name": "Figure"}
+    if figure_overrides:
+        figure["overrides"] = figure_overrides
+    return {"name": "Model", "components": animator_components(model), "children": [figure] + extras}
+
+
 # ---------------------------------------------------------------------------- templates
 def load(path):
     with open(os.path.join(ROOT, path + ".json")) as f:
@@ -248,23 +280,21 @@ def template(kind, team):
     if team == "Enemy":
         for k in ("ArmyCloth", "ArmyDark", "ArmyPale"):
             mapping[k] = ENEMY[mapping.get(k, k)] if mapping.get(k, k) in ENEMY else mapping.get(k, k)
-    model_child = {"prefab": MODELS + model, "name": "Model"}
     ov = repaint(paths, mapping)
-    if ov:
-        model_child["overrides"] = ov
     special = SPECIAL.get(uid, {})
-    children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [model_child]
+    extras = []
     if rank in ("super", "super2"):
         # Elites stand on a gold ring: plain to see from the hole's camera high above.
-        children.append({"name": "EliteRing", "position": [0, 0.02, 0], "scale": [1.15, 1, 1.15],
-                         "components": [{"type": "MeshFilter", "mesh": "Disc"},
-                                        {"type": "MeshRenderer", "material": MAT + "Gold", "receiveShadows": False}]})
+        extras.append({"name": "EliteRing", "position": [0, 0.02, 0], "scale": [1.15, 1, 1.15],
+                       "components": [{"type": "MeshFilter", "mesh": "Disc"},
+                                      {"type": "MeshRenderer", "material": MAT + "Gold", "receiveShadows": False}]})
     if rank in ("super", "super2") and "cape" in shape:
         pos, scale = shape["cape"]
         cape = {"prefab": "Armies/Parts/Cape", "name": "Cape", "position": pos, "scale": scale}
         if team == "Enemy":
             cape["overrides"] = {"Cloth:MeshRenderer": {"material": MAT + "EnemyCloth"}}
-        children.append(cape)
+        extras.append(cape)
+    children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [animated_model(model, ov, extras)]
     radius, height = shape["agent"]
     collider = dict(shape["collider"])
     unit = {"type": special.get("type", "Unit"), "Stats": "@UnitStats/" + uid, "team": team}
@@ -289,6 +319,23 @@ def template(kind, team):
     }
 
 
+def child_text(c, indent):
+    """One child per line; its overrides and its own children one per line below it."""
+    if "overrides" not in c and "children" not in c:
+        return indent + json.dumps(c)
+    head = {k: v for k, v in c.items() if k not in ("overrides", "children")}
+    s = indent + json.dumps(head)[:-1]
+    if "overrides" in c:
+        s += ', "overrides": {\n'
+        s += ",\n".join("%s  %s: %s" % (indent, json.dumps(k), json.dumps(v)) for k, v in c["overrides"].items())
+        s += "\n" + indent + "}"
+    if "children" in c:
+        s += ', "children": [\n'
+        s += ",\n".join(child_text(k, indent + "  ") for k in c["children"])
+        s += "\n" + indent + "]"
+    return s + "}"
+
+
 def dumps(obj):
     lines = ["{"]
     keys = [k for k in obj if k not in ("components", "children")]
@@ -298,16 +345,7 @@ def dumps(obj):
     lines.append(",\n".join("    " + json.dumps(c) for c in obj["components"]))
     lines.append("  ],")
     lines.append('  "children": [')
-    kids = []
-    for c in obj["children"]:
-        if "overrides" in c:
-            head = {k: v for k, v in c.items() if k != "overrides"}
-            s = "    " + json.dumps(head)[:-1] + ', "overrides": {\n'
-            s += ",\n".join("      %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in c["overrides"].items())
-            s += "\n    }}"
-            kids.append(s)
-        else:
-            kids.append("    " + json.dumps(c))
+    kids = [child_text(c, "    ") for c in obj["children"]]
     lines.append(",\n".join(kids))
     lines.append("  ]")
     lines.append("}")

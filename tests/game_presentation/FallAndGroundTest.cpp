@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -18,33 +19,52 @@ using namespace engine;
 
 namespace {
 
-class FallTest : public testing_support::WorldTest {};
+// A unit whose model has a player with a standing clip and the hole's "Fall" clip (a 70 degree
+// tip of the whole figure).
+class FallTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        unit = Create("Unit");
+        model = Create("Model", unit->transform());
+        player = model->AddComponent<AnimationPlayer>();
+        player->clips = std::make_shared<AnimationSet>();
+        AnimationTrack tip;
+        tip.parts = {"."};
+        tip.rotation.keys = {{0, Vector3(70, 0, 0)}, {0.5f, Vector3(70, 0, 0)}};
+        AnimationClip fall;
+        fall.length = 0.5f;
+        fall.loop = true;
+        fall.tracks = {tip};
+        player->clips->clips["Fall"] = fall;
+        anim = unit->AddComponent<HoleAnimator>();
+        anim->model = player;
+    }
+    Quaternion Blend(float w) const {
+        return glm::slerp(Quaternion(1, 0, 0, 0), EulerToQuaternion(Vector3(70, 0, 0)), w);
+    }
+    GameObject* unit = nullptr;
+    GameObject* model = nullptr;
+    AnimationPlayer* player = nullptr;
+    HoleAnimator* anim = nullptr;
+};
 
-bool SameRotation(const Quaternion& a, const Quaternion& b) {
-    return std::abs(glm::dot(a, b)) > 0.9999f;
+bool SameRotation(const Quaternion& a, const Quaternion& b, float tolerance = 1e-4f) {
+    return std::abs(glm::dot(a, b)) > 1 - tolerance;
 }
 
 TEST_F(FallTest, BlendTakesAThirdOfASecondEachWayOnGameTime) {
-    GameObject* unit = Create("Unit");
-    GameObject* body = Create("Body", unit->transform());
-    body->transform()->setLocalEulerAngles(Vector3(10, 20, 30));
-    auto* anim = unit->AddComponent<HoleAnimator>();
-    anim->model = body->transform();
-    anim->standEuler = Vector3(0, 90, 0);
-    anim->fallEuler = Vector3(70, 90, 0);
-    const Quaternion stand = EulerToQuaternion(anim->standEuler);
-    const Quaternion fall = EulerToQuaternion(anim->fallEuler);
-
     RunFrames(1);
     EXPECT_FALSE(anim->falling);
     EXPECT_EQ(anim->parmeter, 0);
-    EXPECT_TRUE(SameRotation(body->transform()->localRotation(), stand));
+    EXPECT_TRUE(SameRotation(model->transform()->localRotation(), Quaternion(1, 0, 0, 0)));
 
     unit->transform()->setPosition(Vector3(0, -1, 0));
     RunFrames(18);  // 0.3 s
     EXPECT_TRUE(anim->falling);
     EXPECT_NEAR(anim->parmeter, 0.9f, 1e-4);
-    EXPECT_TRUE(SameRotation(body->transform()->localRotation(), glm::slerp(stand, fall, anim->parmeter)));
+    EXPECT_EQ(player->LayerWeight(HoleAnimator::fallLayer), anim->parmeter);
+    EXPECT_TRUE(SameRotation(model->transform()->localRotation(), Blend(anim->parmeter), 1e-3f));
 
     // Game time: a held clock holds the blend.
     Time::setTimeScale(0);
@@ -54,7 +74,7 @@ TEST_F(FallTest, BlendTakesAThirdOfASecondEachWayOnGameTime) {
 
     RunFrames(4);
     EXPECT_EQ(anim->parmeter, 1);
-    EXPECT_TRUE(SameRotation(body->transform()->localRotation(), fall));
+    EXPECT_TRUE(SameRotation(model->transform()->localRotation(), Blend(1)));
 
     unit->transform()->setPosition(Vector3(0, 0, 0));
     RunFrames(6);  // 0.1 s back
@@ -62,7 +82,7 @@ TEST_F(FallTest, BlendTakesAThirdOfASecondEachWayOnGameTime) {
     EXPECT_NEAR(anim->parmeter, 0.7f, 1e-4);
     RunFrames(16);
     EXPECT_EQ(anim->parmeter, 0);
-    EXPECT_TRUE(SameRotation(body->transform()->localRotation(), stand));
+    EXPECT_TRUE(SameRotation(model->transform()->localRotation(), Quaternion(1, 0, 0, 0)));
 }
 
 TEST_F(FallTest, FallingStartsJustBelowTheGround) {
@@ -72,14 +92,12 @@ TEST_F(FallTest, FallingStartsJustBelowTheGround) {
     } cases[] = {{0.5f, false}, {0, false}, {-0.02f, false}, {-0.04f, true}, {-3, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        GameObject* go = Create("Model");
+        GameObject* go = Create("Unit");
         go->transform()->setPosition(Vector3(0, c.y, 0));
-        auto* anim = go->AddComponent<HoleAnimator>();
+        auto* a = go->AddComponent<HoleAnimator>();
         RunFrames(1);
-        EXPECT_EQ(anim->falling, c.falling);
-        EXPECT_EQ(anim->parmeter > 0, c.falling);
-        // Without a model set, the pose goes on its own transform.
-        EXPECT_EQ(anim->model.get(), go->transform());
+        EXPECT_EQ(a->falling, c.falling);
+        EXPECT_EQ(a->parmeter > 0, c.falling);
         world->DestroyImmediate(go);
     }
 }

@@ -17,6 +17,7 @@
 #include "framework/Helpers/LookAtUtils.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/animation/ModelAnimator.h"
+#include "game/battle/animation/UnitMaterialBaker.h"
 #include "game/battle/attack/AttackHandler.h"
 #include "game/battle/targeting/FindNearestUnitManager.h"
 #include "game/data/GameSetting.h"
@@ -50,6 +51,7 @@ void Unit::Awake() {
     mCollider = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
     Animator = engine::Ref<ModelAnimator>(GetComponentInChildren<ModelAnimator>(true));
     attackHandler = engine::Ref<AttackHandler>(GetComponentInChildren<AttackHandler>(true));
+    if (UnitMaterialBaker* baker = UnitMaterialBaker::Instance()) baker->Bake(this);
 
     if (rb) {
         rb->setIsKinematic(true);

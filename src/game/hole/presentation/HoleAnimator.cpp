@@ -9,15 +9,16 @@ ENGINE_REGISTER_TYPE(HoleAnimator)
 
 void HoleAnimator::Reflect(engine::TypeBuilder<HoleAnimator>& t) {
     t.Field("model", &HoleAnimator::model)
-        .Field("standEuler", &HoleAnimator::standEuler)
-        .Field("fallEuler", &HoleAnimator::fallEuler)
+        .Field("fallClip", &HoleAnimator::fallClip)
         .Field("falling", &HoleAnimator::falling)
         .Field("parmeter", &HoleAnimator::parmeter);
 }
 
 void HoleAnimator::Start() {
-    if (!model) model = transform();
-    ApplyPose();
+    if (engine::AnimationPlayer* p = model.get()) {
+        p->Play(fallClip, fallLayer);
+        p->SetLayerWeight(fallLayer, parmeter);
+    }
 }
 
 void HoleAnimator::Update() {
@@ -26,14 +27,7 @@ void HoleAnimator::Update() {
     const float goal = falling ? 1.0f : 0.0f;
     const float before = parmeter;
     parmeter = parmeter < goal ? std::min(goal, parmeter + step) : std::max(goal, parmeter - step);
-    // A resting model keeps its transform untouched (no per-frame dirtying for a crowd).
-    if (parmeter != before) ApplyPose();
-}
-
-void HoleAnimator::ApplyPose() {
-    engine::Transform* m = model.get();
-    if (!m) return;
-    const engine::Quaternion stand = engine::EulerToQuaternion(standEuler);
-    const engine::Quaternion fall = engine::EulerToQuaternion(fallEuler);
-    m->setLocalRotation(glm::slerp(stand, fall, std::clamp(parmeter, 0.0f, 1.0f)));
+    // A resting model leaves its player alone (no per-frame work for a crowd).
+    if (parmeter != before)
+        if (engine::AnimationPlayer* p = model.get()) p->SetLayerWeight(fallLayer, parmeter);
 }

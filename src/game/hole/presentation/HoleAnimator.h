@@ -1,14 +1,12 @@
 #pragma once
-// The falling blend of a model that can drop into the hole. Without clip playback the two
-// animations are two poses (local rotations) of `model`, blended by `parmeter`.
+// The falling blend of a model that can drop into the hole: its player's "Fall" clip on the
+// overlay layer, mixed in by `parmeter` as the model sinks below the ground and out again.
+#include <string>
+
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Object.h"
-
-namespace engine {
-class Transform;
-}
 
 class HoleAnimator : public engine::Component {
     ENGINE_COMPONENT(HoleAnimator)
@@ -17,10 +15,10 @@ public:
     static constexpr float animationSpeed = 3;
     // Below this world height the model counts as falling.
     static constexpr float fallHeight = -0.03f;
+    static constexpr int fallLayer = 1;
 
-    engine::Ref<engine::Transform> model;  // its own transform unless set
-    engine::Vector3 standEuler{0, 0, 0};   // degrees, local rotation of the standing pose
-    engine::Vector3 fallEuler{70, 0, 0};   // degrees, local rotation of the falling pose
+    engine::Ref<engine::AnimationPlayer> model;  // the model's player (none: nothing to blend)
+    std::string fallClip = "Fall";
     bool falling = false;
     float parmeter = 0;  // 0 standing … 1 falling
 
@@ -28,7 +26,4 @@ public:
 
     void Start() override;
     void Update() override;
-
-private:
-    void ApplyPose();
 };

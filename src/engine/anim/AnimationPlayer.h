@@ -1,0 +1,123 @@
+#pragma once
+// Plays the clips of an AnimationSet on the parts below its object.
+//
+//   "AnimationPlayer": { "clips": "@Animations/Soldier", "playOnStart": "Idle" }
+//
+// Two layers: layer 0 is the base; layer 1 overrides the parts its clip moves, mixed in by
+// the layer's weight (0 to 1). Within a layer, CrossFade blends from the pose playing to the
+// new clip over a fixed time. Clip times advance by the frame's scaled time × `speed`, in
+// Update. Named events and clip ends are reported to listeners as the playhead passes them;
+// a listener may start another clip.
+//
+// The parts are found once, when the player first plays, and their pose then is the figure
+// pose the clips move from. A frame in which nothing moves (a finished clip, speed 0) writes
+// no transform.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/content/Reflection.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Transform;
+
+class AnimationPlayer : public Component {
+    ENGINE_COMPONENT(AnimationPlayer)
+public:
+    static constexpr int kLayerCount = 2;
+
+    std::shared_ptr<AnimationSet> clips;
+    std::string playOnStart;  // clip played on layer 0 when the player starts; "" for none
+    float speed = 1;          // multiplies the playback of every layer; 0 holds the pose
+
+    // Blends to `clip` over `fadeSeconds` of game time. A looping clip that is already the
+    // layer's current clip keeps playing where it is; any other clip starts at its beginning.
+    // False (and nothing changes) when the set has no such clip.
+    bool CrossFade(const std::string& clip, float fadeSeconds, int layer = 0);
+    bool Play(const std::string& clip, int layer = 0) { return CrossFade(clip, 0, layer); }
+    // The layer blends out to nothing over `fadeSeconds`.
+    void Stop(int layer = 0, float fadeSeconds = 0);
+    void SetLayerWeight(int layer, float weight);
+    float LayerWeight(int layer) const { return layers_.at(layer).weight; }
+
+    // "" when the layer plays nothing.
+    const std::string& CurrentClip(int layer = 0) const;
+    // Seconds into the current clip (within its length; a looping clip wraps).
+    float Time(int layer = 0) const { return layers_.at(layer).cur.time; }
+    // The current clip's share of the layer's pose: 0 at the start of a cross-fade, 1 after.
+    float FadeWeight(int layer = 0) const;
+    bool HasClip(const std::string& clip) const;
+    const BakedClip* FindClip(const std::string& clip) const;
+
+    using EventListener = std::function<void(const AnimationEvent&)>;
+    // With the clip's name, each time a clip reaches its end: once for a clip that stops, at
+    // every turn for a looping one.
+    using EndListener = std::function<void(const std::string& clip)>;
+    int AddEventListener(EventListener fn);
+    int AddEndListener(EndListener fn);
+    void RemoveListener(int id);
+
+    // Moves the playheads by `seconds` of clip time (× speed), reports what they pass and
+    // applies the pose. Update calls it with the frame time.
+    void Advance(float seconds);
+    // Parts the player drives on this figure (found on first play).
+    int boundPartCount() const { return static_cast<int>(parts_.size()); }
+
+    static void Reflect(TypeBuilder<AnimationPlayer>& t);
+    void Start() override;
+    void Update() override;
+
+private:
+    struct State {
+        const BakedClip* clip = nullptr;
+        float time = 0;
+        bool fresh = false;  // events at time 0 are still due
+        bool ended = false;  // a clip that stops has reached its end
+    };
+    struct Layer {
+        State cur, prev;
+        float fade = 0, fadeTime = 0;  // seconds into / of the running cross-fade
+        bool fading = false;           // prev still shows (also for the one frame after)
+        float weight = 1;
+        float writtenWeight = -1;
+        int serial = 0;  // bumped by every play, so a listener's play stops the old events
+    };
+    struct Part {
+        int channel;
+        Ref<Transform> transform;
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Pose {
+        Vector3 position, scale;
+        Quaternion rotation;
+    };
+    struct Listener {
+        int id;
+        EventListener onEvent;
+        EndListener onEnd;
+    };
+
+    void Bind();
+    void Step(int layer, float seconds);
+    void Report(int layer, const BakedClip& clip, float from, float to, bool includeFrom);
+    void ReportEnd(const std::string& clip);
+    void Apply();
+    bool Sample(const State& s, const Part& p, Pose& out) const;
+    bool LayerPose(const Layer& l, const Part& p, Pose& out) const;
+
+    std::array<Layer, kLayerCount> layers_;
+    std::vector<Part> parts_;
+    std::shared_ptr<AnimationSet> bound_;
+    std::vector<Listener> listeners_;
+    int nextListener_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "game/battle/animation/NoAnimator.h"
+
+ENGINE_REGISTER_TYPE(NoAnimator)

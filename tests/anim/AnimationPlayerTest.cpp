@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AnimTestSupport.h"
+#include "TestWorld.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+using namespace engine;
+
+namespace {
+
+// Arm x: "Reach" holds 1, "Wide" holds 3; "Swing" is a 1 s loop with events; "Once" stops.
+const char* kSet = R"({
+  "clips": {
+    "Reach": {"length": 1, "loop": true, "tracks": [{"parts": ["Arm"], "position": [[0, 1, 0, 0], [1, 1, 0, 0]]}]},
+    "Wide":  {"length": 1, "loop": true, "tracks": [{"parts": ["Arm"], "position": [[0, 3, 0, 0], [1, 3, 0, 0]]}]},
+    "Swing": {"length": 1, "loop": true,
+              "tracks": [{"parts": ["Arm"], "position": [[0, 0, 0, 0], [1, 2, 0, 0]]}],
+              "events": [{"time": 0.4, "name": "Atk", "value": 7}, {"time": 0, "name": "Begin"}]},
+    "Once":  {"length": 0.5, "tracks": [{"parts": ["Leg"], "position": [[0, 0, 0, 0], [0.5, 0, 2, 0]]}]},
+    "Lift":  {"length": 1, "loop": true, "tracks": [{"parts": ["Leg"], "position": [[0, 0, 4, 0], [1, 0, 4, 0]]}]},
+    "Turn":  {"length": 1, "tracks": [{"parts": ["Arm", "Hand"], "pivot": [0, 1, 0],
+                                       "rotation": [[0, 0, 0, 0], [1, -90, 0, 0]]}]},
+    "Ghost": {"length": 1, "loop": true, "tracks": [{"parts": ["Tail"], "position": [[0, 5, 0, 0], [1, 5, 0, 0]]}]}
+  }})";
+
+class PlayerTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        set = anim_test::SetFromJson(kSet);
+        figure = Create("Figure");
+        arm = Create("Arm", figure->transform())->transform();
+        leg = Create("Leg", figure->transform())->transform();
+        hand = Create("Hand", figure->transform())->transform();
+        arm->setLocalPosition(Vector3(0, 0.5f, 0));
+        hand->setLocalPosition(Vector3(0, 0, 0.2f));
+        player = figure->AddComponent<AnimationPlayer>();
+        player->clips = set;
+        player->AddEventListener([this](const AnimationEvent& e) {
+            events.push_back(e.name + "@" + std::to_string(static_cast<int>(clock * 100 + 0.5f)));
+        });
+        player->AddEndListener([this](const std::string& c) {
+            events.push_back("end " + c + "@" + std::to_string(static_cast<int>(clock * 100 + 0.5f)));
+        });
+    }
+    // Steps the player by hand so times are exact.
+    void Step(float seconds, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            clock += seconds;
+            player->Advance(seconds);
+        }
+    }
+    std::shared_ptr<AnimationSet> set;
+    GameObject* figure = nullptr;
+    Transform *arm = nullptr, *leg = nullptr, *hand = nullptr;
+    AnimationPlayer* player = nullptr;
+    std::vector<std::string> events;
+    float clock = 0;
+};
+
+TEST_F(PlayerTest, CrossFadeBlendsOverAFixedTimeThenDropsTheOldClip) {
+    ASSERT_TRUE(player->Play("Reach"));
+    Step(0.1f);
+    EXPECT_NEAR(arm->localPosition().x, 1, 1e-4);
+
+    ASSERT_TRUE(player->CrossFade("Wide", 0.2f));
+    EXPECT_EQ(player->FadeWeight(), 0);
+    Step(0.05f);
+    EXPECT_NEAR(player->FadeWeight(), 0.25f, 1e-4);
+    EXPECT_NEAR(arm->localPosition().x, 1.5f, 1e-3);
+    Step(0.05f);
+    EXPECT_NEAR(arm->localPosition().x, 2, 1e-3);
+    // The fade's time is fixed: a faster player blends faster in frame time, not in clip time.
+    player->speed = 2;
+    Step(0.05f);
+    EXPECT_NEAR(arm->localPosition().x, 3, 1e-3);
+    EXPECT_EQ(player->FadeWeight(), 1);
+    // The part rests on the figure pose plus the clip's offset: y is untouched.
+    EXPECT_NEAR(arm->localPosition().y, 0.5f, 1e-5);
+
+    // Asking again for the looping clip playing keeps its place; a missing clip changes nothing.
+    const float t = player->Time();
+    EXPECT_TRUE(player->CrossFade("Wide", 0.2f));
+    EXPECT_EQ(player->Time(), t);
+    EXPECT_FALSE(player->CrossFade("Nope", 0.2f));
+    EXPECT_EQ(player->CurrentClip(), "Wide");
+}
+
+TEST_F(PlayerTest, PartsOnlyOneSideOfAFadeMovesBlendFromOrToTheirFigurePose) {
+    player->Play("Once");
+    Step(0.5f);
+    EXPECT_NEAR(leg->localPosition().y, 2, 1e-4);
+    player->CrossFade("Reach", 0.2f);
+    Step(0.1f);
+    EXPECT_NEAR(leg->localPosition().y, 1, 1e-3);     // halfway back to rest
+    EXPECT_NEAR(arm->localPosition().x, 0.5f, 1e-3);  // halfway from rest to Reach
+    Step(0.1f);
+    EXPECT_NEAR(leg->localPosition().y, 0, 1e-4);
+}
+
+TEST_F(PlayerTest, EventsFireOnceAsThePlayheadPassesThemAtEveryTurnOfALoop) {
+    player->Play("Swing");
+    Step(0.1f, 25);
+    const std::vector<std::string> want = {"Begin@10", "Atk@40",        "end Swing@100", "Begin@100",
+                                           "Atk@140",  "end Swing@200", "Begin@200",     "Atk@240"};
+    EXPECT_EQ(events, want);
+}
+
+TEST_F(PlayerTest, AnEventExactlyOnAFrameFiresOnceAndALongFrameReportsEveryTurn) {
+    player->Play("Swing");
+    Step(0.4f);
+    Step(0.2f);
+    EXPECT_EQ(events, (std::vector<std::string>{"Begin@40", "Atk@40"}));
+    events.clear();
+    Step(2.0f);  // 0.6 -> 2.6: two turns' ends and the events between
+    EXPECT_EQ(events, (std::vector<std::string>{"end Swing@260", "Begin@260", "Atk@260", "end Swing@260",
+                                                "Begin@260", "Atk@260"}));
+    EXPECT_NEAR(player->Time(), 0.6f, 1e-4);
+}
+
+TEST_F(PlayerTest, AClipThatStopsReportsItsEndOnceAndHoldsItsLastPoseWithoutWrites) {
+    player->Play("Once");
+    Step(0.2f, 2);
+    EXPECT_TRUE(events.empty());
+    Step(0.2f);
+    EXPECT_EQ(events, (std::vector<std::string>{"end Once@60"}));
+    EXPECT_NEAR(leg->localPosition().y, 2, 1e-4);
+    const uint64_t version = leg->version();
+    Step(0.2f, 5);
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(leg->version(), version);
+    // Asked again, a clip that stops starts over.
+    player->Play("Once");
+    Step(0.25f);
+    EXPECT_NEAR(leg->localPosition().y, 1, 0.05f);
+}
+
+TEST_F(PlayerTest, SpeedZeroHoldsThePoseAndTheEvents) {
+    player->Play("Swing");
+    Step(0.3f);
+    player->speed = 0;
+    const uint64_t version = arm->version();
+    const float x = arm->localPosition().x;
+    Step(0.5f, 4);
+    EXPECT_EQ(arm->version(), version);
+    EXPECT_EQ(arm->localPosition().x, x);
+    EXPECT_EQ(events, (std::vector<std::string>{"Begin@30"}));
+    player->speed = 2;
+    Step(0.1f);  // 0.3 -> 0.5 of clip time passes the hit moment
+    EXPECT_EQ(events.back(), "Atk@240");
+}
+
+TEST_F(PlayerTest, AListenerThatPlaysAnotherClipStopsTheOldClipsEvents) {
+    player->AddEventListener([this](const AnimationEvent& e) {
+        if (e.name == "Begin") player->Play("Reach");
+    });
+    player->Play("Swing");
+    Step(0.5f);  // Begin and Atk are both due in this step
+    EXPECT_EQ(events, (std::vector<std::string>{"Begin@50"}));
+    EXPECT_EQ(player->CurrentClip(), "Reach");
+}
+
+TEST_F(PlayerTest, RotationsTurnAboutTheTrackPivotAndMissingPartsAreSkipped) {
+    player->Play("Turn");
+    Step(1.0f);
+    // Arm hung 0.5 below the pivot at y=1: a -90 degree x turn brings it out in front.
+    EXPECT_NEAR(arm->localPosition().y, 1, 1e-3);
+    EXPECT_NEAR(arm->localPosition().z, 0.5f, 1e-3);
+    // The hand, 1 below and 0.2 forward of the pivot, keeps its place on the arm.
+    EXPECT_NEAR(hand->localPosition().y, 1.2f, 1e-3);
+    EXPECT_NEAR(hand->localPosition().z, 1.0f, 1e-3);
+    // The set also names a "Tail" this figure lacks.
+    EXPECT_EQ(player->boundPartCount(), 3);
+    EXPECT_TRUE(player->Play("Ghost"));
+    Step(0.1f);
+}
+
+TEST_F(PlayerTest, TheOverlayLayerMixesInOnlyThePartsItsClipMoves) {
+    player->Play("Reach");
+    player->Play("Lift", 1);
+    player->SetLayerWeight(1, 0.5f);
+    Step(0.1f);
+    EXPECT_NEAR(arm->localPosition().x, 1, 1e-4);  // base only
+    EXPECT_NEAR(leg->localPosition().y, 2, 1e-4);  // half of Lift over the rest pose
+    player->SetLayerWeight(1, 0);
+    Step(0.1f);
+    EXPECT_NEAR(leg->localPosition().y, 0, 1e-4);
+    // A silent overlay costs no writes to its parts.
+    const uint64_t version = leg->version();
+    Step(0.1f, 3);
+    EXPECT_EQ(leg->version(), version);
+}
+
+TEST_F(PlayerTest, UpdateRunsOnScaledGameTime) {
+    player->playOnStart = "Swing";
+    RunFrames(1);
+    EXPECT_EQ(player->CurrentClip(), "Swing");
+    const float t = player->Time();
+    Time::setTimeScale(0);
+    RunFrames(10);
+    EXPECT_EQ(player->Time(), t);
+    Time::setTimeScale(1);
+    RunFor(0.5);
+    EXPECT_GT(player->Time(), t + 0.4f);
+}
+
+TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {
+    struct Case {
+        const char* json;
+        const char* says;
+    } cases[] = {
+        {R"({"clips": {"A": {"length": 0, "tracks": []}}})",
+         "$.clips.A.length: a clip's length must be above 0"},
+        {R"({"clips": {"A": {"tracks": [{"parts": ["X"]}, {"parts": ["Y", "X"]}]}}})",
+         "part \"X\" is moved by two tracks"},
+        {R"({"clips": {"A": {"events": [{"time": 2, "name": "Atk"}]}}})", "$.clips.A.events[0].time"},
+        {R"({"clips": {"A": {"tracks": [{"parts": []}]}}})", "a track needs parts"},
+        {R"({"sampleRate": 0, "clips": {}})", "$.sampleRate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto set = anim_test::SetFromJson(c.json, "Broken");
+        try {
+            set->baked();
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("Broken"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    // Malformed keys are refused as the file is read.
+    EXPECT_THROW(
+        anim_test::SetFromJson(R"({"clips": {"A": {"tracks": [{"parts": ["X"], "position": [[0, 1]]}]}}})"),
+        ContentError);
+}
+
+}  // namespace
