@@ -14,6 +14,7 @@
 #include "game/flow/GameController.h"
 #include "game/hole/AutoplayBot.h"
 #include "platform/DataDir.h"
+#include "platform/ConsentSdk.h"
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "services/AppOpenAdsManager.h"
@@ -90,7 +91,13 @@ int Run(const Options& o) {
     platform::Platform::SetSecondAdNetwork(platform::CreateDesktopSecondAdNetwork(!o.noAds));
     AppOpenAdsManager::Instance();  // starts the second network and loads the first app-open ad
     PelicorNativeAdsManager::Create();  // its cache fills once the second network is up
-    engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Gameplay") : o.scene);
+    // The consent form: answered by the flag, asked in the window, or (headless) not asked.
+    if (!o.consent.empty())
+        platform::Consent::Set(std::make_unique<platform::ScriptedConsentSdk>(o.consent == "accept"));
+    else if (!headless)
+        platform::Consent::Set(std::make_unique<platform::ConsentDialogSdk>());
+    // The game starts in the splash, which starts the services and loads the gameplay scene.
+    engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Splash") : o.scene);
 
     // The bot plays through the real input layer and prints one line per round.
     int roundsPlayed = 0;

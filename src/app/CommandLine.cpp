@@ -29,6 +29,8 @@ std::string HelpText() {
            "  --autoplay          let the bot play through the real input layer\n"
            "  --levels N          with --autoplay: stop after N rounds\n"
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
+           "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
+           "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
            "  --seed N            seed the shared random generator\n";
 }
@@ -80,6 +82,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.acceptRevive = v == "accept";
+        } else if (a == "--consent") {
+            if (!needValue(i, a, o.consent)) return r;
+            if (o.consent != "accept" && o.consent != "decline") {
+                r.error = "option --consent expects 'accept' or 'decline', got '" + o.consent + "'";
+                return r;
+            }
         } else if (a == "--data-dir") {
             if (!needValue(i, a, o.dataDir)) return r;
             if (o.dataDir.empty()) {

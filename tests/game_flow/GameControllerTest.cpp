@@ -29,6 +29,11 @@ protected:
         ASSERT_NE(GameController::Instance(), nullptr);
     }
     GameState State() { return GameController::Instance()->CurrentState(); }
+    // A reload goes through the loading screen: up to 10 s of opening, the fill and 3.5 s.
+    void ReloadDone() {
+        Ref<GameController> old(GameController::Instance());
+        ASSERT_TRUE(RunUntil([&] { return GameController::Instance() && !old; }, 60 * 20));
+    }
 };
 
 TEST_F(GameControllerTest, PrepareBuildsTheLevelUnderTheCoverThenFadesIntoTheMenu) {
@@ -120,7 +125,7 @@ TEST_F(GameControllerTest, NextLevelAdvancesAndResetsUpgradesRetryKeepsThem) {
     p.SetXpLevel(4);
     p.SetNumberLevelLost(2);
     GameController::Instance()->RetryLevel();
-    RunFrames(2);
+    ReloadDone();
     EXPECT_EQ(p.Level(), 1);
     EXPECT_EQ(p.SizeLevel(), 3);
     EXPECT_EQ(p.XpLevel(), 4);
@@ -129,7 +134,7 @@ TEST_F(GameControllerTest, NextLevelAdvancesAndResetsUpgradesRetryKeepsThem) {
     int raised = 0;
     GameController::OnNextLevel.Add([&] { ++raised; });
     GameController::Instance()->NextLevel();
-    RunFrames(2);
+    ReloadDone();
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(p.Level(), 2);
     EXPECT_EQ(p.SizeLevel(), 1);

@@ -30,7 +30,7 @@ TEST_F(AutoplayTest, TheBotTakesOrRefusesTheReviveBySetting) {
         SCOPED_TRACE(accept ? "accept" : "decline");
         if (accept) {
             gc()->RetryLevel();
-            ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+            ASSERT_TRUE(ReloadedToMenu());
         }
         ClearLevel();
         AddUnit("Ninja", HolePos() + engine::Vector3(12, 0, 12));

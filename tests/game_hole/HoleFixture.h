@@ -50,6 +50,12 @@ protected:
     ::Level* level() const { return gc()->Level(); }
     GameHole* round() const { return world->FindObjectOfType<GameHole>(true); }
     bool InState(GameState s) const { return gc() && gc()->HasCurrentState() && gc()->CurrentState() == s; }
+    // After NextLevel or RetryLevel: the loading screen (up to 10 s of opening, the fill and
+    // 3.5 s), then the new scene's menu.
+    bool ReloadedToMenu() {
+        engine::Ref<GameController> old(gc());
+        return RunUntil([&] { return !old && InState(GameState::Menu); }, 60 * 20);
+    }
     engine::Vector3 HolePos() const { return hole()->transform()->position(); }
 
     // The level's own items go; the test's own come through the factories, as the loader makes them.

@@ -112,7 +112,7 @@ TEST_F(PresentationTest, TextsShowingAtALevelChangeGoBackToTheirPoolInsteadOfDyi
     shown.emplace_back(hole()->levelupTextController->levelupHolder->GetChild(0)->gameObject());
     ASSERT_EQ(shown.size(), 2u);
     gc()->NextLevel();
-    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+    ASSERT_TRUE(ReloadedToMenu());
     for (auto& go : shown) {
         ASSERT_TRUE(go) << "destroyed with the old scene";
         EXPECT_FALSE(go->activeSelf());

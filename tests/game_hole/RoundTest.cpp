@@ -225,7 +225,7 @@ TEST_F(RoundTest, ARoundLeftByASceneChangeNoLongerListens) {
     const size_t inRound = Hole::OnItemCollect.Count();
     EXPECT_GT(inRound, inMenu);
     gc()->NextLevel();
-    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Menu); }, 600));
+    ASSERT_TRUE(ReloadedToMenu());
     EXPECT_EQ(Hole::OnItemCollect.Count(), inMenu);
     ClearLevel();
     Unit* u = AddUnit("Ninja", HolePos());

@@ -205,9 +205,9 @@ TEST_F(GameplayTutorialTest, RetryingTheFirstLevelLeavesNoListenerAndNoCompletio
     Ref<Tutorial> swipe = SceneManager()->swipeTutorial;
     ASSERT_TRUE(RunUntil([&] { return State() == GameState::Menu; }, 200));
     ASSERT_EQ(GameController::OnNextLevel.Count(), 1u);
+    Ref<GameController> old(Controller());
     Controller()->RetryLevel();
-    RunFrames(2);
-    ASSERT_NE(Controller(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return Controller() && !old; }, 60 * 20)) << "through the loading screen";
     ASSERT_EQ(State(), GameState::Prepare) << "the new scene's menu is not entered yet";
     EXPECT_FALSE(swipe) << "the tutorial went with its scene";
     EXPECT_EQ(GameController::OnNextLevel.Count(), 0u);

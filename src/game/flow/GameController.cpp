@@ -21,6 +21,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/MoneyItemFactory.h"
+#include "game/flow/Loading.h"
 #include "game/level/PoolManager.h"
 #include "game/level/UnitFactory.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -43,13 +44,9 @@ engine::Ref<GameController>& InstanceRef() {
     return ref;
 }
 
-// The scene reloads through the loading screen once it exists; until then directly, doing
-// what the loading screen does first: every pooled object back under its pool, so texts
-// parented into this scene's holders are not destroyed with it.
-void ReloadGameplay() {
-    if (PoolManager* pools = PoolManager::Instance()) pools->RePoolAll();
-    engine::SceneManager::LoadScene("Gameplay");
-}
+// Every reload goes through the loading overlay (made here when the run did not start with
+// the splash), which puts the pooled objects back before the scene goes.
+void ReloadGameplay() { Loading::Ensure().StartLoadingScene("Gameplay", nullptr); }
 }  // namespace
 
 GameController::GameController() = default;
@@ -100,7 +97,10 @@ void GameController::Awake() {
     if (!EditorMode) isTest = false;
 }
 
-void GameController::Start() { LevelRewardBonus = 0; }
+void GameController::Start() {
+    LevelRewardBonus = 0;
+    Loading::TryHideLoading();
+}
 
 void GameController::Update() {
     UpdateState();
