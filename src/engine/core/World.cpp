@@ -20,7 +20,9 @@ std::vector<std::function<void()>>& ResetList() {
 
 void StaticResets::Register(std::function<void()> reset) { ResetList().push_back(std::move(reset)); }
 void StaticResets::RunAll() {
-    for (auto& r : ResetList()) r();
+    // By index: a reset may reach a static that registers its own reset on first use.
+    auto& list = ResetList();
+    for (size_t i = 0; i < list.size(); ++i) list[i]();
 }
 
 Vector3 QuaternionToEuler(const Quaternion& q) {
