@@ -118,16 +118,16 @@ def skin_icon(skin, outline):
 # ---------------------------------------------------------------------------- the shop
 def shop_item():
     return {
-        "rect": rect((0, 0), (250, 270)),
+        "rect": rect((0, 0), (240, 250)),
         "components": [{"type": "UIShopItem", "scaleGroup": "Scale", "skinImage": "Scale/Skin", "selectBorder": "Scale/Border",
                         "selectButton": "Scale:Button", "purchaseButton": "Scale/Price:Button", "priceText": "Scale/Price/Value",
                         "symbolGem": "Scale/Price/Gem", "symbolCoin": "Scale/Price/Coin"}],
-        "children": [node("Scale", rect((0, 0), (250, 270)), [image("rounded", "#EEF1F8", True, 0.6), {"type": "Button"},
+        "children": [node("Scale", rect((0, 0), (240, 250)), [image("rounded", "#EEF1F8", True, 0.6), {"type": "Button"},
                                                                 {"type": "SoundButton"}], [
-            node("Border", rect((0, 0), (262, 282)), [image("rounded", "#3DBE5B", False, 0.6)], [
-                node("Inner", rect((0, 0), (238, 258)), [image("rounded", "#EEF1F8", False, 0.6)])], active=False),
-            node("Skin", rect((0, 24), (170, 170)), [image("skin_None")]),
-            node("Price", rect((0, 18), (200, 64), (0.5, 0), pivot=(0.5, 0)),
+            node("Border", rect((0, 0), (252, 262)), [image("rounded", "#3DBE5B", False, 0.6)], [
+                node("Inner", rect((0, 0), (228, 238)), [image("rounded", "#EEF1F8", False, 0.6)])], active=False),
+            node("Skin", rect((0, 28), (150, 150)), [image("skin_None")]),
+            node("Price", rect((0, 14), (190, 60), (0.5, 0), pivot=(0.5, 0)),
                  [image("rounded", "#FF9F1C", True, 0.8), {"type": "Button"}], [
                      node("Coin", rect((-62, 0), (44, 44)), [image("coin")]),
                      node("Gem", rect((-62, 0), (44, 44)), [image("gem")], active=False),
@@ -137,7 +137,7 @@ def shop_item():
 
 
 def tab(name, x, label):
-    return node(name, rect((x, -190), (280, 100), (0.5, 1)),
+    return node(name, rect((x, -560), (280, 100), (0.5, 1)),
                 [image("rounded", "#D9DEEA", True, 0.6), {"type": "Button"}, {"type": "SoundButton"},
                  {"type": "UICategoryButton", "background": f"Panel/Tabs/{name}/Selected", "text": f"Panel/Tabs/{name}/Label",
                   "button": f"Panel/Tabs/{name}:Button"}],
@@ -147,9 +147,9 @@ def tab(name, x, label):
 
 def shop_popup():
     fields = {"uiInventoryShop": "Panel/Items:UIInventoryShop", "closeButton": "Panel/CloseButton"}
-    items = node("Items", rect((0, -300), (960, 900), (0.5, 1), pivot=(0.5, 1)), [
+    items = node("Items", rect((0, -640), (960, 800), (0.5, 1), pivot=(0.5, 1)), [
         {"type": "UIInventoryShop", "itemTemplate": "UI/ShopItem", "container": "Panel/Items/Grid", "columns": 3,
-         "cellSize": [300, 300], "rewardAdButton": "Panel/GemVideo:Button", "equipButton": "Panel/Equip:Button",
+         "cellSize": [290, 265], "rewardAdButton": "Panel/GemVideo:Button", "equipButton": "Panel/Equip:Button",
          "equipedButton": "Panel/Equipped:Button", "buyButton": "Panel/Buy:Button", "rewardBonusAmount": "Panel/GemVideo/Amount",
          "noobButton": "Panel/Tabs/Noob:UICategoryButton", "proButton": "Panel/Tabs/Pro:UICategoryButton",
          "hackerButton": "Panel/Tabs/Master:UICategoryButton"}],
@@ -157,7 +157,10 @@ def shop_popup():
     tabs = node("Tabs", rect((0, 0), (0, 0), (0, 0), (1, 1)), [], [tab("Noob", -300, "NOOB"), tab("Pro", 0, "PRO"),
                                                                      tab("Master", 300, "MASTER")])
     children = [
-        node("Title", rect((0, -50), (-200, 110), (0, 1), (1, 1), (0.5, 1)), [text("SKINS", 80, DARK)]),
+        node("Title", rect((0, -40), (-200, 100), (0, 1), (1, 1), (0.5, 1)), [text("SKINS", 76, DARK)]),
+        # The hole wearing the selected skin, live from the scene's preview camera.
+        node("Preview", rect((0, -150), (920, 330), (0.5, 1), pivot=(0.5, 1)), [image("rounded", "#2B2F45", True, 0.5)], [
+            node("View", rect((0, 0), (-16, -16), (0, 0), (1, 1)), [{"type": "CameraView", "raycastTarget": False}])]),
         tabs,
         items,
         button("Buy", rect((0, 70), (520, 150), (0.5, 0), pivot=(0.5, 0)), "#FF9F1C", "BUY"),
@@ -171,7 +174,7 @@ def shop_popup():
               node("Amount", rect((0, -36), (120, 40)), [text("+2", 30)])]),
         close_button(),
     ]
-    return popup_root("UIShopPopup", fields, (1000, 1560), children)
+    return popup_root("UIShopPopup", fields, (1000, 1720), children)
 
 
 # ---------------------------------------------------------------------------- the wheel
@@ -234,7 +237,7 @@ def wheel_popup():
         node("Disc", rect((0, 0), (780, 780)), [image("wheeldisc")], rotation=[0, 0, 22.5]),
         node("Hub", rect((0, 0), (120, 120)), [image("circle", "#FFFFFF")], [
             node("Dot", rect((0, 0), (60, 60)), [image("circle", "#3A2A66")])]),
-        node("Pointer", rect((0, 360), (110, 120)), [image("arrow", "#FFFFFF")], rotation=[0, 0, -90]),
+        node("Pointer", rect((0, 380), (90, 110)), [image("arrow", "#FFFFFF")], rotation=[0, 0, 180]),
     ])
     children = [
         node("Title", rect((0, -50), (-200, 110), (0, 1), (1, 1), (0.5, 1)), [text("LUCKY SPIN", 80, DARK)]),

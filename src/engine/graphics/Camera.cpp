@@ -20,7 +20,10 @@ Camera* Camera::main() {
     return g->cameras.empty() ? nullptr : g->cameras.front();
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+    if (viewAspect > 0) return viewAspect;
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     Matrix4x4 pose = glm::translate(Matrix4x4(1.0f), transform()->position()) * glm::mat4_cast(transform()->rotation());

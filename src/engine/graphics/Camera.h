@@ -19,6 +19,10 @@ public:
     float depth = -1;
     // Layers drawn.
     uint32_t cullingMask = 0xFFFFFFFFu;
+    // Set while a CameraView shows this camera inside the UI: the frame's camera pass leaves
+    // it out, and its aspect is the view's.
+    bool drawnByUI = false;
+    float viewAspect = 0;  // width / height of the view drawn into; 0: the screen's
 
     void OnEnable() override;
     void OnDisable() override;

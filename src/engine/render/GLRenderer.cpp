@@ -1,6 +1,7 @@
 #include "engine/render/GLRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
@@ -367,8 +368,13 @@ void GLRenderer::Render(World& world, GraphicsSystem& g, const Viewport& view, i
         gl::ClearColor(0.08f, 0.08f, 0.1f, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT);
     }
-    for (size_t i = 0; i < cams.size(); ++i) DrawCamera(world, g, *cams[i], i == 0, view);
-    if (ui) DrawUI(*ui, view);
+    bool first = true;
+    for (Camera* cam : cams) {
+        if (cam->drawnByUI) continue;  // drawn inside the UI, in its order
+        DrawCamera(world, g, *cam, first, view);
+        first = false;
+    }
+    if (ui) DrawUI(world, g, *ui, view);
     gl::Disable(GL_SCISSOR_TEST);
     PruneCaches();
     if (GLenum e = gl::GetError(); e != GL_NO_ERROR && !reportedGlError_) {
@@ -531,18 +537,21 @@ void GLRenderer::DrawSprites(const std::vector<BillboardVertex>& v, float softIn
 }
 
 // ============================================================================ UI
-void GLRenderer::DrawUI(const std::vector<UIDrawCommand>& cmds, const Viewport& view) {
+void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view) {
     if (cmds.empty()) return;
-    gl::Disable(GL_DEPTH_TEST);
-    gl::Disable(GL_CULL_FACE);
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    gl::UseProgram(ui_.id);
-    gl::Uniform2f(ui_.U("uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
-    gl::Uniform1i(ui_.U("uTex"), 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindVertexArray(uiVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    auto beginUI = [&] {
+        gl::Disable(GL_DEPTH_TEST);
+        gl::Disable(GL_CULL_FACE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        gl::UseProgram(ui_.id);
+        gl::Uniform2f(ui_.U("uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
+        gl::Uniform1i(ui_.U("uTex"), 0);
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindVertexArray(uiVao_);
+        gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    };
+    beginUI();
 
     auto flush = [&](int textMode) {
         if (uiScratch_.empty()) return;
@@ -563,6 +572,24 @@ void GLRenderer::DrawUI(const std::vector<UIDrawCommand>& cmds, const Viewport& 
             continue;
         }
         flush(0);
+        if (cmd.kind == UIDrawCommand::Kind::Camera) {
+            // The camera's view in the UI rect (clipped to the game view), then the UI goes on.
+            const int x0 = std::max(view.x, view.x + static_cast<int>(std::floor(cmd.rect.x)));
+            const int y0 = std::max(view.y, view.y + static_cast<int>(std::floor(cmd.rect.y)));
+            const int x1 = std::min(view.x + view.width, view.x + static_cast<int>(std::ceil(cmd.rect.xMax())));
+            const int y1 = std::min(view.y + view.height, view.y + static_cast<int>(std::ceil(cmd.rect.yMax())));
+            if (cmd.camera && x1 > x0 && y1 > y0) {
+                const Viewport inner{x0, y0, x1 - x0, y1 - y0};
+                gl::Scissor(inner.x, inner.y, inner.width, inner.height);
+                gl::Viewport(inner.x, inner.y, inner.width, inner.height);
+                cmd.camera->viewAspect = static_cast<float>(inner.width) / static_cast<float>(inner.height);
+                DrawCamera(world, g, *cmd.camera, true, inner);
+                gl::Scissor(view.x, view.y, view.width, view.height);
+                gl::Viewport(view.x, view.y, view.width, view.height);
+                beginUI();
+            }
+            continue;
+        }
         const TextRenderer::Run* run = text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_);
         if (!run) continue;
         // Scaled from the size it was rendered at, and to the width the layout measured.

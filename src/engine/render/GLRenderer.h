@@ -68,7 +68,7 @@ private:
     void DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
                   const MaterialPropertyBlock* block);
     void DrawSprites(const std::vector<BillboardVertex>& v, float softInner, const std::shared_ptr<Texture2D>& tex);
-    void DrawUI(const std::vector<UIDrawCommand>& cmds, const Viewport& view);
+    void DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     GLuint Texture(const std::shared_ptr<Texture2D>& tex);
     void PruneCaches();

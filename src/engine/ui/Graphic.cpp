@@ -80,6 +80,15 @@ void UIDrawContext::AddText(UIDrawCommand cmd) {
     out_.push_back(std::move(cmd));
 }
 
+void UIDrawContext::AddCamera(Camera* camera, Vector2 localMin, Vector2 localMax) {
+    UIDrawCommand cmd;
+    cmd.kind = UIDrawCommand::Kind::Camera;
+    cmd.camera = camera;
+    const Vector2 a = ToScreen(localMin), b = ToScreen(localMax);
+    cmd.rect = Rect::MinMax({std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)});
+    out_.push_back(std::move(cmd));
+}
+
 // ============================================================================ Graphic
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget)

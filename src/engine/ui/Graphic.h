@@ -32,6 +32,8 @@ public:
     void AddScreenTriangle(Vector2 a, Vector2 b, Vector2 c, const Color& ca, const Color& cb,
                            const Color& cc);
     void AddText(UIDrawCommand cmd);
+    // A camera's view filling this graphic's local rect.
+    void AddCamera(Camera* camera, Vector2 localMin, Vector2 localMax);
 
 private:
     std::vector<UIVertex>& Batch();

@@ -27,6 +27,8 @@
 
 namespace engine {
 
+class Camera;
+
 class World;
 
 struct UIVertex {
@@ -35,7 +37,8 @@ struct UIVertex {
 };
 
 struct UIDrawCommand {
-    enum class Kind : uint8_t { Triangles, Text };
+    // Camera: a camera's view drawn into `rect` at this point of the UI's order.
+    enum class Kind : uint8_t { Triangles, Text, Camera };
     Kind kind = Kind::Triangles;
 
     // Triangles
@@ -49,6 +52,9 @@ struct UIDrawCommand {
     bool bold = false;
     Rect rect;  // the Text's box on screen
     TextAnchor alignment = TextAnchor::UpperLeft;
+
+    // Camera
+    Camera* camera = nullptr;
 };
 
 // Clears `out` and fills it with the UI of `world` as it stands now (layout is brought up to

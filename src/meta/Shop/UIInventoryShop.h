@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "game/data/GameSignal.h"
+#include "game/level/ICache.h"
 #include "game/data/HoleSkinDataList.h"
 #include "game/data/SkinType.h"
 
@@ -22,7 +23,7 @@ class UICategoryButton;
 class UIShopItem;
 class UIShopPopup;
 
-class UIInventoryShop : public engine::Component {
+class UIInventoryShop : public engine::Component, public ICache {
     ENGINE_COMPONENT(UIInventoryShop)
 public:
     static inline GameSignal OnChangeSkin;  // a skin was equipped
@@ -45,7 +46,7 @@ public:
 
     void Init(UIShopPopup* popup);
     void TryInit();
-    void PreWarm() { TryInit(); }
+    void PreWarm() override { TryInit(); }
     // Shows `category`'s items unless it is already the tab shown (or `force`).
     void ChangeTab(SkinCategory category, bool force);
     void LoadNoobItems() { ChangeTab(SkinCategory::Noob, false); }

@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameSignal.h"
+#include "game/level/ICache.h"
 #include "ui/Popups/BasePopup.h"
 
 namespace engine {
@@ -17,7 +18,7 @@ class Text;
 }  // namespace engine
 class LotteryWheel;
 
-class UISpinWheelPopup : public Merrox::Framework::BasePopup {
+class UISpinWheelPopup : public Merrox::Framework::BasePopup, public ICache {
     ENGINE_COMPONENT(UISpinWheelPopup)
 public:
     static constexpr const char* PopupName = "UISpinWheelPopup";
@@ -45,7 +46,7 @@ public:
     void OnTick(std::string time);
     void ShowStateDisplay();
     // Builds the wheel early (the caches' pre-warm).
-    void PreWarm() { TryInit(); }
+    void PreWarm() override { TryInit(); }
     void TryInit();
     void StartSpin();
     void OnSpinStart();

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
+#include "engine/ui/CameraView.h"
 #include "game/data/Profile.h"
 #include "game/hole/presentation/HoleSkin.h"
 #include "meta/Shop/UIShopItem.h"
@@ -38,4 +39,8 @@ void HoleShopRender::SetPreview(bool on) {
     showing_ = on;
     if (engine::Camera* cam = shopCamera.get()) cam->gameObject()->SetActive(on);
     if (HoleSkinManager* m = holeManager.get()) m->gameObject()->SetActive(on);
+    // The popup's frame shows the preview camera, in the popup's place among the UI.
+    if (on && UIShopPopup::Instance)
+        if (auto* view = UIShopPopup::Instance->gameObject()->GetComponentInChildren<engine::CameraView>(true))
+            view->SetCamera(shopCamera.get());
 }

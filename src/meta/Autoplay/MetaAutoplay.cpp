@@ -1,0 +1,167 @@
+#include "meta/Autoplay/MetaAutoplay.h"
+
+#include "engine/content/Enum.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/data/DataManager.h"
+#include "game/data/Profile.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameHubUI.h"
+#include "meta/Shop/UICategoryButton.h"
+#include "meta/Shop/UIInventoryShop.h"
+#include "meta/Shop/UIShopItem.h"
+#include "meta/Shop/UIShopPopup.h"
+#include "meta/Wheel/LotteryWheel.h"
+#include "meta/Wheel/UISpinWheelPopup.h"
+#include "ui/Animations/UIAnimationsController.h"
+
+ENGINE_REGISTER_TYPE(MetaAutoplay)
+
+namespace {
+bool Shown(const engine::Button* b) {
+    return b && b->isActiveAndEnabled() && b->IsInteractable();
+}
+}  // namespace
+
+void MetaAutoplay::Tap(const engine::Transform* element) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(element);
+    if (!rect) return;
+    engine::Vector3 c[4];
+    rect->GetWorldCorners(c);
+    engine::Input::InjectMousePosition({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
+    engine::Input::InjectMouseButton(0, true);
+    held_ = true;
+}
+
+bool MetaAutoplay::Wait(float seconds) {
+    return time_ < seconds;
+}
+
+void MetaAutoplay::Go(Phase next) {
+    phase_ = next;
+    time_ = 0;
+}
+
+bool MetaAutoplay::ChooseSkin() {
+    const Profile& profile = Profile::Instance();
+    const HoleSkinData* best = nullptr;
+    for (const HoleSkinData& s : DataManager::Instance()->holeSkinDataList->skinList) {
+        if (profile.IsOwnerSkin(s.skinType)) continue;
+        const bool gems = s.currencyType == CurrencyType::Gem;
+        if (s.priceAmount > (gems ? profile.GemAmount() : profile.CoinAmount())) continue;
+        // Coins are for upgrades too: a skin is bought only with what is left after a round's worth.
+        if (!gems && profile.CoinAmount() - s.priceAmount < 200) continue;
+        if (!best || s.priceAmount < best->priceAmount) best = &s;
+    }
+    if (!best) return false;
+    wantSkin_ = static_cast<int>(best->skinType);
+    wantCategory_ = static_cast<int>(best->skinCategory);
+    wantPrice_ = best->priceAmount;
+    wantGems_ = best->currencyType == CurrencyType::Gem;
+    return true;
+}
+
+void MetaAutoplay::Update() {
+    // A tap is a press this frame and a release the next.
+    if (held_) {
+        engine::Input::InjectMouseButton(0, false);
+        held_ = false;
+        return;
+    }
+    GameController* gc = GameController::Instance();
+    if (!gc || !gc->HasCurrentState()) return;
+    if (scene_.get() != gc) {
+        scene_ = engine::Ref<GameController>(gc);
+        Go(Phase::Idle);
+    }
+    time_ += engine::Time::unscaledDeltaTime();
+    GameHubUI* hub = world()->FindObjectOfType<GameHubUI>();
+    const int level = Profile::Instance().Level();
+    auto say = [&](const std::string& what, const std::string& detail) {
+        if (onReport) onReport("Autoplay " + what + ": level " + std::to_string(level) + ", " + detail);
+    };
+
+    switch (phase_) {
+        case Phase::Idle:
+            if (gc->CurrentState() != GameState::Menu || UIAnimationsController::IsMenuEntering || Wait(stepDelay)) return;
+            if (!hub) return;
+            if (Profile::Instance().CanSpin() && Shown(hub->spinButton.get())) {
+                Tap(hub->spinButton->transform());
+                Go(Phase::OpenWheel);
+            } else if (shop && Shown(hub->shopButton.get()) && ChooseSkin()) {
+                Tap(hub->shopButton->transform());
+                Go(Phase::OpenShop);
+            } else {
+                Go(Phase::Done);
+            }
+            return;
+        case Phase::OpenWheel:
+            if (Wait(stepDelay * 2)) return;
+            if (!UISpinWheelPopup::Instance) return Go(Phase::Idle);
+            coinsBefore_ = Profile::Instance().CoinAmount();
+            gemsBefore_ = Profile::Instance().GemAmount();
+            skinsBefore_ = Profile::Instance().userData.purchasedHoleSkins.size();
+            Tap(UISpinWheelPopup::Instance->spinButton->transform());
+            return Go(Phase::WaitSpin);
+        case Phase::WaitSpin: {
+            UISpinWheelPopup* popup = UISpinWheelPopup::Instance.get();
+            if (!popup) return Go(Phase::Idle);
+            if (popup->lotteryWheel->IsSpinning() || Wait(popup->lotteryWheel->spinDuration + 2.5f)) return;
+            ++spins;
+            const Profile& p = Profile::Instance();
+            std::string won = "won nothing";
+            if (p.userData.purchasedHoleSkins.size() > skinsBefore_)
+                won = "won the skin " + engine::EnumName(p.userData.purchasedHoleSkins.back());
+            else if (p.CoinAmount() != coinsBefore_)
+                won = "won " + std::to_string(p.CoinAmount() - coinsBefore_) + " coins";
+            else if (p.GemAmount() != gemsBefore_)
+                won = "won " + std::to_string(p.GemAmount() - gemsBefore_) + " gems";
+            say("wheel", won);
+            Tap(popup->closeButton->transform());
+            return Go(Phase::CloseWheel);
+        }
+        case Phase::CloseWheel:
+            if (Wait(stepDelay * 2) || UIAnimationsController::IsMenuEntering) return;
+            return Go(Phase::Idle);
+        case Phase::OpenShop:
+            if (Wait(stepDelay * 2)) return;
+            if (!UIShopPopup::Instance) return Go(Phase::Done);
+            return Go(Phase::PickTab);
+        case Phase::PickTab: {
+            UIInventoryShop* inv = UIShopPopup::Instance ? UIShopPopup::Instance->uiInventoryShop.get() : nullptr;
+            if (!inv) return Go(Phase::Done);
+            UICategoryButton* tab = wantCategory_ == 0 ? inv->noobButton.get() : wantCategory_ == 1 ? inv->proButton.get() : inv->hackerButton.get();
+            if (static_cast<int>(inv->_skinCategory) != wantCategory_ && tab) Tap(tab->transform());
+            return Go(Phase::PickItem);
+        }
+        case Phase::PickItem: {
+            UIInventoryShop* inv = UIShopPopup::Instance ? UIShopPopup::Instance->uiInventoryShop.get() : nullptr;
+            if (!inv) return Go(Phase::Done);
+            if (Wait(stepDelay * 4)) return;  // the tab's items pop in one by one
+            for (auto& item : inv->uiItemList)
+                if (item && static_cast<int>(item->skinType) == wantSkin_) Tap(item->transform());
+            return Go(Phase::Buy);
+        }
+        case Phase::Buy: {
+            UIInventoryShop* inv = UIShopPopup::Instance ? UIShopPopup::Instance->uiInventoryShop.get() : nullptr;
+            if (!inv) return Go(Phase::Done);
+            if (Wait(stepDelay)) return;
+            if (static_cast<int>(inv->selectedType) == wantSkin_ && Shown(inv->buyButton.get())) {
+                Tap(inv->buyButton->transform());
+                ++purchases;
+                say("shop", "bought " + engine::EnumName(static_cast<SkinType>(wantSkin_)) + " for " +
+                                std::to_string(wantPrice_) + (wantGems_ ? " gems" : " coins"));
+            }
+            return Go(Phase::CloseShop);
+        }
+        case Phase::CloseShop:
+            if (Wait(stepDelay * 2)) return;
+            if (UIShopPopup::Instance) Tap(UIShopPopup::Instance->closeButton->transform());
+            return Go(Phase::Done);
+        case Phase::Done:
+            return;
+    }
+}
