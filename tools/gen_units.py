@@ -218,8 +218,29 @@ SIMPLE_ANIMATED = {"Boss1Mat", "BossRobot", "BossSamurai", "BonusPig"}
 def animator_components(model):
     """The player and the animator on a template's Model object."""
     player = {"type": "AnimationPlayer", "clips": "@Animations/" + MODEL_CLIPS[model], "playOnStart": "Idle"}
-    animator = {"type": "SimpleAnimator" if model in SIMPLE_ANIMATED else "ShaderAnimator"}
-    return [player, animator]
+    if model in SIMPLE_ANIMATED:
+        return [player, {"type": "SimpleAnimator"}, {"type": "UnitHitEffect"}]
+    return [player, {"type": "ShaderAnimator"}]
+
+
+def health_bar(team, height):
+    """A bar over the unit, hidden until it is set to battle mode."""
+    fill = MAT + ("HealthArmy" if team == "Army" else "HealthEnemy")
+    quad = lambda name, pos, scale, mat: {"name": name, "position": pos, "scale": scale, "components": [
+        {"type": "MeshFilter", "mesh": "Quad"},
+        {"type": "MeshRenderer", "material": mat, "receiveShadows": False, "castShadows": False}]}
+    return {"name": "HealthBar", "active": False, "position": [0, round(height + 0.35, 2), 0],
+            "components": [{"type": "HealthBar", "fillImage": "HealthBar/Fill"}],
+            "children": [quad("Back", [0, 0, 0], [0.9, 0.13, 1], MAT + "HealthBack"),
+                         quad("Fill", [0, 0, -0.01], [0.84, 0.08, 1], fill)]}
+
+
+def feedback_unit_fields(model):
+    """The unit's hooks into its feedback: the bar shows in battle; one-off models flash."""
+    fields = {"onSetModeBattle": [{"target": "HealthBar", "method": "SetActive", "argument": True}]}
+    if model in SIMPLE_ANIMATED:
+        fields["onHit"] = [{"target": "Model:UnitHitEffect", "method": "HitEffect"}]
+    return fields
 
 
 def animated_model(model, figure_overrides, extras):
@@ -294,11 +315,13 @@ def template(kind, team):
         if team == "Enemy":
             cape["overrides"] = {"Cloth:MeshRenderer": {"material": MAT + "EnemyCloth"}}
         extras.append(cape)
-    children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [animated_model(model, ov, extras)]
     radius, height = shape["agent"]
+    children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [animated_model(model, ov, extras),
+                                                                                 health_bar(team, height)]
     collider = dict(shape["collider"])
     unit = {"type": special.get("type", "Unit"), "Stats": "@UnitStats/" + uid, "team": team}
     unit.update(special.get("fields", {}))
+    unit.update(feedback_unit_fields(model))
     if role in ("siege", "boss", "bomb"):
         # Slow, heavy attacks: finish the swing before doing anything else.
         unit["waittingAttackForNextAction"] = True

@@ -67,6 +67,27 @@ TEST_F(TimeTest, InvalidTimeScaleRefused) {
     EXPECT_THROW(Time::setFixedDeltaTime(0), std::invalid_argument);
 }
 
+// An ad ending (setTimeScale(1)) must not restart a battle a tutorial still holds, and one
+// party's release must not end another's pause.
+TEST_F(TimeTest, HoldsStopTimeUntilTheLastIsReleased) {
+    Time::Hold("tutorial");
+    Time::Hold("ad");
+    Time::Hold("ad");
+    Time::setTimeScale(1);
+    EXPECT_EQ(Time::timeScale(), 0);
+    Time::Release("ad");
+    EXPECT_EQ(Time::timeScale(), 0) << "the tutorial still holds";
+    EXPECT_TRUE(Time::IsHeld("tutorial"));
+    Time::Release("never taken");
+    Time::setTimeScale(0.5f);
+    EXPECT_EQ(Time::timeScale(), 0);
+    const float before = Time::time();
+    RunFor(1);
+    EXPECT_EQ(Time::time(), before) << "held time does not run";
+    Time::Release("tutorial");
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f) << "the scale last set comes back";
+}
+
 using HierarchyTest = WorldTest;
 
 TEST_F(HierarchyTest, WorldPlacementWithAndWithoutKeepingIt) {

@@ -2,6 +2,8 @@
 // Frame time of the current world. Scaled values follow timeScale; unscaled ones always run.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -10,7 +12,10 @@ struct TimeState {
     float unscaledDeltaTime = 0;
     double time = 0;
     double unscaledTime = 0;
+    // The scale in effect: 0 while any hold is taken, else the scale last set.
     float timeScale = 1;
+    float setScale = 1;
+    std::vector<std::string> holds;
     float fixedDeltaTime = 0.02f;
     double fixedTime = 0;
     // A long frame runs at most this much scaled time through the fixed steps.
@@ -55,7 +60,14 @@ public:
     static double timeAsDouble();
     static double unscaledTimeAsDouble();
     static float timeScale();
+    // The scale game time runs at once no hold is taken.
     static void setTimeScale(float s);
+    // The one way to stop game time: each party (an ad, a tutorial, the pause key) takes a hold
+    // under its own name and releases it; time runs again when the last hold goes. Taking a
+    // name twice is one hold; releasing a name not held does nothing.
+    static void Hold(const std::string& name);
+    static void Release(const std::string& name);
+    static bool IsHeld(const std::string& name);
     static float fixedDeltaTime();
     static void setFixedDeltaTime(float s);
     static float fixedTime();

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <glm/gtx/euler_angles.hpp>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -60,7 +61,23 @@ double Time::unscaledTimeAsDouble() { return World::Get().time().unscaledTime; }
 float Time::timeScale() { return World::Get().time().timeScale; }
 void Time::setTimeScale(float s) {
     if (!(s >= 0) || !std::isfinite(s)) throw std::invalid_argument("Time scale must be a finite value >= 0");
-    World::Get().time().timeScale = s;
+    auto& t = World::Get().time();
+    t.setScale = s;
+    t.timeScale = t.holds.empty() ? s : 0.0f;
+}
+void Time::Hold(const std::string& name) {
+    auto& t = World::Get().time();
+    if (!IsHeld(name)) t.holds.push_back(name);
+    t.timeScale = 0;
+}
+void Time::Release(const std::string& name) {
+    auto& t = World::Get().time();
+    std::erase(t.holds, name);
+    if (t.holds.empty()) t.timeScale = t.setScale;
+}
+bool Time::IsHeld(const std::string& name) {
+    const auto& h = World::Get().time().holds;
+    return std::find(h.begin(), h.end(), name) != h.end();
 }
 float Time::fixedDeltaTime() { return World::Get().time().fixedDeltaTime; }
 void Time::setFixedDeltaTime(float s) {

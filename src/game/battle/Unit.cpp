@@ -19,6 +19,7 @@
 #include "game/battle/animation/ModelAnimator.h"
 #include "game/battle/animation/UnitMaterialBaker.h"
 #include "game/battle/attack/AttackHandler.h"
+#include "game/battle/feedback/DamageTextSpawn.h"
 #include "game/battle/targeting/FindNearestUnitManager.h"
 #include "game/data/GameSetting.h"
 #include "game/data/Profile.h"
@@ -242,6 +243,8 @@ void Unit::TakeDamage(int damage, DamageData data) {
     health -= damage;
     if (health <= 0) Dead();
     OnTakeDamage.Invoke(this, damage);
+    DamageTextSpawn::Spawn(damage, mTransform->position() + engine::Vector3(0, 1, 0) * mTransform->localScale().y,
+                           team);
 }
 
 void Unit::OnHit(DamageData /*data*/) { onHit.Invoke(); }

@@ -140,7 +140,12 @@ void GameController::LoadBattleJson(std::string& outBattleName, JsonBattle& outB
     return Loader().LoadBattle();
 }
 
-void GameController::PauseGame(bool isPaused) { engine::Time::setTimeScale(isPaused ? 0.0f : 1.0f); }
+void GameController::PauseGame(bool isPaused) {
+    if (isPaused)
+        engine::Time::Hold("GameController.PauseGame");
+    else
+        engine::Time::Release("GameController.PauseGame");
+}
 
 bool GameController::IsDefeatBossBefore(int level) {
     return (level - 1) % 6 == 0 && Profile::Instance().Level() > 1;

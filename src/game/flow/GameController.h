@@ -66,7 +66,7 @@ public:
     ::Level* LoadLevel(int level);
     ::Battle* LoadBattle();
     void LoadBattleJson(std::string& outBattleName, JsonBattle& outBattleJson);
-    // Holds (0) or restores (1) the engine's global time scale.
+    // Takes or releases the game's hold on the time scale.
     void PauseGame(bool isPaused);
     // The level opens a new stage of six and the previous stage's boss was beaten.
     static bool IsDefeatBossBefore(int level);

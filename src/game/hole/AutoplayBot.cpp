@@ -24,6 +24,9 @@
 #include "game/hole/MoneyItem.h"
 #include "game/level/Level.h"
 #include "meta/Popups/UIRevivePopup.h"
+#include "meta/Tutorial/HandTut.h"
+#include "meta/Tutorial/PopupBlockOperation.h"
+#include "meta/Tutorial/PopupTutorial.h"
 
 ENGINE_REGISTER_TYPE(AutoplayBot)
 
@@ -139,6 +142,28 @@ bool AutoplayBot::HandleInterruptions() {
     return false;
 }
 
+bool AutoplayBot::FollowTutorial() {
+    if (releaseTap_) {
+        Release();
+        releaseTap_ = false;
+        return true;
+    }
+    PopupTutorial* tutorial = PopupTutorial::Instance.get();
+    engine::Transform* pointed = tutorial ? tutorial->LiftedElement() : nullptr;
+    const bool handShown = pointed && tutorial->HandTut && tutorial->HandTut->bg && tutorial->HandTut->bg->activeSelf();
+    if (!handShown) {
+        tutorialTime_ = 0;
+        // The blocking popup is up until the hand comes: nothing else can be pressed anyway.
+        return static_cast<bool>(PopupBlockOperation::Instance);
+    }
+    if ((tutorialTime_ += engine::Time::unscaledDeltaTime()) < decideDelay) return true;
+    engine::Button* button = pointed->GetComponent<engine::Button>();
+    if (!button) button = pointed->GetComponentInChildren<engine::Button>();
+    Tap(button ? button->transform() : pointed);
+    tutorialTime_ = 0;
+    return true;
+}
+
 void AutoplayBot::Update() {
     GameController* gc = GameController::Instance();
     if (!gc || !gc->HasCurrentState()) return;
@@ -158,6 +183,10 @@ void AutoplayBot::Update() {
 
     switch (phase_) {
         case Phase::WaitMenu:
+            if (state == GameState::Menu && FollowTutorial()) {
+                phaseTime_ = 0;
+                break;
+            }
             if (state == GameState::Menu && phaseTime_ >= menuDelay) {
                 Press(MapPoint());
                 phase_ = Phase::Tapped;

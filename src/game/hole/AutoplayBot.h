@@ -63,6 +63,8 @@ private:
     void Tap(const engine::Transform* element);
     // Answers the revive offer and closes finished ads; true while they keep the bot busy.
     bool HandleInterruptions();
+    // Taps what a tutorial's hand points at; true while a tutorial keeps the bot busy.
+    bool FollowTutorial();
     void Steer(Hole& hole);
     void Report(Hole& hole);
     BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
@@ -74,7 +76,7 @@ private:
     engine::Vector2 anchor_{0, 0};
     int flip_ = 0;
     bool releaseTap_ = false;
-    float popupTime_ = 0, adTime_ = 0;
+    float popupTime_ = 0, adTime_ = 0, tutorialTime_ = 0;
     RoundReport::Revive revive_ = RoundReport::Revive::NotOffered;
     // Stuck detection: a target that does not come closer is left alone for a while.
     engine::Ref<BaseCollectItem> target_;

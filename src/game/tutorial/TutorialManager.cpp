@@ -1,5 +1,8 @@
 #include "game/tutorial/TutorialManager.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/World.h"
 #include "game/data/Profile.h"
 #include "game/tutorial/Tutorial.h"
@@ -15,8 +18,11 @@ engine::Ref<TutorialManager>& InstanceRef() {
     return ref;
 }
 
-void StartIfSet(const engine::Ref<Tutorial>& tutorial) {
-    if (tutorial) tutorial->TryStartTutorial();
+// Every kind is content of the scene: a missing one is a fault to fix there, not to pass over.
+Tutorial& Require(const engine::Ref<Tutorial>& tutorial, const char* field) {
+    if (!tutorial)
+        throw std::logic_error(std::string("TutorialManager: the scene sets no ") + field);
+    return *tutorial;
 }
 }  // namespace
 
@@ -44,18 +50,18 @@ void TutorialManager::CheckTutorialEnter(UIAnimationsController* controller) {
     const int level = profile.Level();
     switch (level) {
         case 1:
-            StartIfSet(swipeTutorial);
+            Require(swipeTutorial, "swipeTutorial").TryStartTutorial();
             return;
         case 2:
             if (controller) controller->ShowBottomOnly();
-            StartIfSet(holeUpgradeTutorial);
+            Require(holeUpgradeTutorial, "holeUpgradeTutorial").TryStartTutorial();
             return;
         case 3:
             if (controller) controller->ShowBottomOnly();
             return;
         case 4:
             ShowUI(controller);
-            StartIfSet(upgradeOutOfMoneyTutorial);
+            Require(upgradeOutOfMoneyTutorial, "upgradeOutOfMoneyTutorial").TryStartTutorial();
             return;
         default:
             break;
@@ -66,10 +72,9 @@ void TutorialManager::CheckTutorialEnter(UIAnimationsController* controller) {
         if (level == 5) UIAdditionalPowersPopup::Show();
     } else if (lost % 2 == 1) {
         // Every other loss brings the player back to the upgrades.
-        if (upgradeOutOfMoneyTutorial) {
-            upgradeOutOfMoneyTutorial->SetIsComplete(false);
-            upgradeOutOfMoneyTutorial->TryStartTutorial();
-        }
+        Tutorial& tutorial = Require(upgradeOutOfMoneyTutorial, "upgradeOutOfMoneyTutorial");
+        tutorial.SetIsComplete(false);
+        tutorial.TryStartTutorial();
     } else {
         UIAdditionalPowersPopup::Show();
     }

@@ -22,8 +22,8 @@ public:
     // By the profile's level: 1 the swipe tutorial; 2 the bottom bar and the hole-upgrade
     // tutorial; 3 the bottom bar; 4 ShowUI and the out-of-money tutorial; later ShowUI, then
     // by the losses on this level L: an odd L re-arms and starts the out-of-money tutorial,
-    // an even L > 0 (or L <= 0 at level 5) offers the additional powers. Tutorials that are
-    // not set are skipped.
+    // an even L > 0 (or L <= 0 at level 5) offers the additional powers. A tutorial the level
+    // needs and the scene does not set is a std::logic_error naming it.
     void CheckTutorialEnter(UIAnimationsController* controller);
     // The full menu once the free skin was claimed, else only the bottom bar.
     void ShowUI(UIAnimationsController* controller);

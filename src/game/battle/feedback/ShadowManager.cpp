@@ -1,0 +1,67 @@
+#include "game/battle/feedback/ShadowManager.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/Unit.h"
+#include "game/level/PoolManager.h"
+
+ENGINE_REGISTER_TYPE(ShadowManager)
+
+void ShadowManager::OnEnable() {
+    addedToken_ = BattleManager::OnUnitAdded.Add([this](Unit* u) { Add(u); });
+    deactiveToken_ = Unit::OnDeactive.Add([this](Unit* u) { Remove(u); });
+}
+
+void ShadowManager::OnDisable() {
+    BattleManager::OnUnitAdded.Remove(addedToken_);
+    Unit::OnDeactive.Remove(deactiveToken_);
+    addedToken_ = deactiveToken_ = 0;
+}
+
+void ShadowManager::OnDestroy() {
+    OnDisable();
+}
+
+engine::Transform* ShadowManager::ShadowOf(const Unit* unit) const {
+    if (!unit) return nullptr;
+    auto it = index_.find(unit->gameObject()->GetInstanceID());
+    return it == index_.end() ? nullptr : shadows_[it->second].shadow.get();
+}
+
+void ShadowManager::Add(Unit* unit) {
+    if (!unit || index_.count(unit->gameObject()->GetInstanceID())) return;
+    PoolManager* pools = PoolManager::Instance();
+    if (!pools) return;
+    index_[unit->gameObject()->GetInstanceID()] = shadows_.size();
+    shadows_.push_back({engine::Ref<Unit>(unit), engine::Ref<engine::Transform>(pools->GetShadow())});
+}
+
+void ShadowManager::Remove(Unit* unit) {
+    if (!unit) return;
+    auto it = index_.find(unit->gameObject()->GetInstanceID());
+    if (it == index_.end()) return;
+    const size_t i = it->second;
+    if (engine::Transform* s = shadows_[i].shadow.get()) s->gameObject()->SetActive(false);
+    index_.erase(it);
+    // The last entry takes the freed place.
+    if (i + 1 != shadows_.size()) {
+        shadows_[i] = std::move(shadows_.back());
+        if (Unit* moved = shadows_[i].unit.get()) index_[moved->gameObject()->GetInstanceID()] = i;
+    }
+    shadows_.pop_back();
+}
+
+void ShadowManager::LateUpdate() {
+    for (const Entry& e : shadows_) {
+        Unit* u = e.unit.get();
+        engine::Transform* s = e.shadow.get();
+        if (!u || !s) continue;
+        const engine::Vector3 p = u->transform()->position();
+        const float size = u->Stats->ShadowScale * std::clamp(1 - p.y / MaxHeightScale, 0.0f, 1.0f);
+        s->setPosition(engine::Vector3(p.x, 0, p.z));
+        s->setLocalScale(engine::Vector3(size, size, size));
+    }
+}

@@ -1,0 +1,3 @@
+#include "SkillsFixture.h"
+
+ENGINE_REGISTER_TYPE(skills_testing::CountingSkill)
