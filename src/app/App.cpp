@@ -13,6 +13,7 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/hole/AutoplayBot.h"
+#include "meta/Autoplay/MetaAutoplay.h"
 #include "platform/DataDir.h"
 #include "platform/ConsentSdk.h"
 #include "platform/Platform.h"
@@ -105,6 +106,12 @@ int Run(const Options& o) {
     double quitAt = -1;
     if (o.autoplay) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+        auto* meta = bot->gameObject()->AddComponent<MetaAutoplay>();
+        meta->shop = o.botShop;
+        meta->onReport = [](const std::string& line) {
+            std::printf("%s\n", line.c_str());
+            std::fflush(stdout);
+        };
         bot->acceptRevive = o.acceptRevive;
         bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());

@@ -29,6 +29,7 @@ std::string HelpText() {
            "  --autoplay          let the bot play through the real input layer\n"
            "  --levels N          with --autoplay: stop after N rounds\n"
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
+           "  --shop on|off       with --autoplay: buy the cheapest skin the coins allow before a round (default on)\n"
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
@@ -82,6 +83,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.acceptRevive = v == "accept";
+        } else if (a == "--shop") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "option --shop expects 'on' or 'off', got '" + v + "'";
+                return r;
+            }
+            o.botShop = v == "on";
         } else if (a == "--consent") {
             if (!needValue(i, a, o.consent)) return r;
             if (o.consent != "accept" && o.consent != "decline") {

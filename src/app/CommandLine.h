@@ -16,6 +16,7 @@ struct Options {
     int frames = -1;  // stop after N frames; -1 runs until quit
     int levels = -1;  // autoplay: stop after N rounds
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)
+    bool botShop = true;        // autoplay: buy the cheapest affordable skin before a round
     std::string consent;  // "accept" or "decline" answers the consent form; empty asks in the window
     std::optional<unsigned> seed;
     std::string dataDir;

@@ -1,5 +1,7 @@
 #include "game/hole/AutoplayBot.h"
 
+#include "meta/Autoplay/MetaAutoplay.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -183,6 +185,11 @@ void AutoplayBot::Update() {
 
     switch (phase_) {
         case Phase::WaitMenu:
+            // The wheel and the shop come first.
+            if (const MetaAutoplay* meta = world()->FindObjectOfType<MetaAutoplay>(); meta && meta->Busy()) {
+                phaseTime_ = 0;
+                break;
+            }
             if (state == GameState::Menu && FollowTutorial()) {
                 phaseTime_ = 0;
                 break;
