@@ -18,6 +18,9 @@
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "services/AppOpenAdsManager.h"
+#include "services/AppReviewManager.h"
+#include "services/CheckInternetConnection.h"
+#include "services/NotificationManager.h"
 #include "services/NativeAds/PelicorNativeAdsManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -96,6 +99,11 @@ int Run(const Options& o) {
         platform::Consent::Set(std::make_unique<platform::ScriptedConsentSdk>(o.consent == "accept"));
     else if (!headless)
         platform::Consent::Set(std::make_unique<platform::ConsentDialogSdk>());
+    NotificationManager::Instance();    // cancels the last run's reminders, schedules this run's
+    AppReviewManager::Instance();
+    if (o.connectivityWatch || platform::Platform::AdMediation().NeedsInternet() ||
+        platform::Platform::SecondAdNetwork().NeedsInternet())
+        StartConnectivityWatch();
     // The game starts in the splash, which starts the services and loads the gameplay scene.
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Splash") : o.scene);
 

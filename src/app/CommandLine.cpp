@@ -32,6 +32,7 @@ std::string HelpText() {
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
+           "  --connectivity-watch  probe the connection and show the no-internet popup\n"
            "  --seed N            seed the shared random generator\n";
 }
 
@@ -65,6 +66,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--sandbox") o.sandbox = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--connectivity-watch") o.connectivityWatch = true;
         else if (a == "--frames") {
             if (!needInt(i, a, 1, 100000000, n)) return r;
             o.frames = static_cast<int>(n);

@@ -13,6 +13,7 @@ struct Options {
     bool sandbox = false;
     bool autoplay = false;
     bool noAds = false;
+    bool connectivityWatch = false;  // the desktop's ad networks need no connection, so off by default
     int frames = -1;  // stop after N frames; -1 runs until quit
     int levels = -1;  // autoplay: stop after N rounds
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)

@@ -21,6 +21,7 @@
 #include "game/hole/HoleMoving.h"
 #include "game/level/Level.h"
 #include "services/Analytic.h"
+#include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 ENGINE_REGISTER_TYPE(GameHole)
@@ -178,6 +179,8 @@ void GameHole::FinishGameHole() {
     if (hole && hole->HoleMoving) hole->HoleMoving->PauseMoving();
     StopCoroutine(countDownRoutine);
     StartCoroutine(FinishSequence());
+    if (Profile::Instance().Level() == GameMenu::LEVEL_SUPPER)
+        NotificationManager::Instance()->RemoveNotification(NotificationManager::SUPPER);
 }
 
 engine::Routine GameHole::FinishSequence() {

@@ -11,6 +11,7 @@
 #include "services/AppReviewManager.h"
 #include "services/BannerManager.h"
 #include "services/NativeAds/NativeAdsUnit.h"
+#include "services/NotificationManager.h"
 #include "game/hole/BaseCollectItem.h"
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
@@ -70,6 +71,7 @@ void GameMenu::OnEnter() {
     else if (Owner->UIAnimationsController)
         Owner->UIAnimationsController->EnterMenu();
     if (Owner->Joystick) Owner->Joystick->Hide();
+    if (Profile::Instance().Level() == LEVEL_SUPPER) NotificationManager::Instance()->NotifyForSuper();
 }
 
 void GameMenu::OnUpdate() {
