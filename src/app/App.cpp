@@ -107,22 +107,23 @@ int Run(const Options& o) {
     // The game starts in the splash, which starts the services and loads the gameplay scene.
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Splash") : o.scene);
 
-    // The bot plays through the real input layer and prints one line per round.
-    int roundsPlayed = 0;
-    double nextLevelAt = -1;
+    // The bot plays through the real input layer and prints one line per round and one per
+    // level end; --levels counts level ends.
+    int levelsEnded = 0;
     double quitAt = -1;
     if (o.autoplay) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
         bot->acceptRevive = o.acceptRevive;
+        bot->rewardVideo = o.rewardVideo;
         bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);
-            ++roundsPlayed;
-            // The last round's end (its celebration and hand-over) plays out before the quit.
-            if (o.levels > 0 && roundsPlayed >= o.levels) quitAt = world.time().unscaledTime + 4.0;
-            // The battle and the reward popup are not in the game yet: move on to the next
-            // level a few seconds after the round.
-            else nextLevelAt = world.time().unscaledTime + 4.0;
+        };
+        bot->onLevelEnd = [&](const UIRewardPopup::LevelEnd& e) {
+            std::printf("%s\n", AutoplayBot::Format(e).c_str());
+            std::fflush(stdout);
+            // The last level's save and reload start before the quit.
+            if (o.levels > 0 && ++levelsEnded >= o.levels) quitAt = world.time().unscaledTime + 1.0;
         };
     }
 
@@ -140,10 +141,6 @@ int Run(const Options& o) {
             world.Quit();
         }
         if (quitAt >= 0 && world.time().unscaledTime >= quitAt) world.Quit();
-        if (nextLevelAt >= 0 && world.time().unscaledTime >= nextLevelAt) {
-            nextLevelAt = -1;
-            if (GameController* gc = GameController::Instance()) gc->NextLevel();
-        }
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             auto now = std::chrono::steady_clock::now();

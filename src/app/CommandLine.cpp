@@ -27,8 +27,9 @@ std::string HelpText() {
            "  --sandbox           open the developer sandbox scene\n"
            "  --scene NAME        start in the named scene (assets/Scenes/NAME.json)\n"
            "  --autoplay          let the bot play through the real input layer\n"
-           "  --levels N          with --autoplay: stop after N rounds\n"
+           "  --levels N          with --autoplay: stop after N levels have ended\n"
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
+           "  --reward WHAT       with --autoplay: take the 'plain' reward (default) or the 'video' multiple\n"
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
@@ -84,6 +85,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.acceptRevive = v == "accept";
+        } else if (a == "--reward") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            if (v != "plain" && v != "video") {
+                r.error = "option --reward expects 'plain' or 'video', got '" + v + "'";
+                return r;
+            }
+            o.rewardVideo = v == "video";
         } else if (a == "--consent") {
             if (!needValue(i, a, o.consent)) return r;
             if (o.consent != "accept" && o.consent != "decline") {

@@ -20,6 +20,7 @@
 #include "game/hole/Hole.h"
 #include "game/hole/HoleMoving.h"
 #include "game/level/Level.h"
+#include "meta/Popups/UIRewardPopup.h"
 #include "services/Analytic.h"
 #include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -202,6 +203,7 @@ engine::Routine GameHole::FinishSequence() {
     const ::Level* level = Owner->Level();
     if (level && level->IsLevelBonus()) {
         if (engine::Joystick* stick = Owner->Joystick.get()) stick->gameObject()->SetActive(false);
+        UIRewardPopup::Show();
         co_return;
     }
     Owner->ChangeState(GameState::BetwenningHoleAndBattle);
