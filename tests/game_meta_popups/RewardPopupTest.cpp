@@ -28,7 +28,12 @@ protected:
         MetaPopupsTest::SetUp();
         GameBootstrap::Install(*world);
         UIRewardPopup::OnLevelFinished.Add([this](UIRewardPopup::LevelEnd e) { ends.push_back(e); });
-        Profile::Instance().SetLevel(2);
+        // A player past the home screen's tutorials, which block taps while they run.
+        Profile& p = Profile::Instance();
+        p.SetIsSwipeTutorialComplete(true);
+        p.SetIsHoleUpgradeTutorialComplete(true);
+        p.SetIsUpgradeOutOfMoneyComplete(true);
+        p.SetLevel(2);
         Load();
     }
     void Load() {
@@ -260,12 +265,12 @@ TEST_F(RewardPopupTest, WinAndLoseOpenThePopupAfterTheirDelayAndCountLosses) {
         gc()->ChangeState(GameState::Lose);
         RunFrames(1);
         EXPECT_EQ(p.NumberLevelLost(), loss) << "counted at once";
-        engine::Time::setTimeScale(0);  // a full-screen ad, say
+        engine::Time::Hold("test ad");  // a full-screen ad, say
         RunFor(delay - 0.1);
         EXPECT_FALSE(UIRewardPopup::Instance && UIRewardPopup::Instance->gameObject()->activeSelf());
         RunFor(0.15);
         ASSERT_TRUE(UIRewardPopup::Instance && UIRewardPopup::Instance->gameObject()->activeSelf());
-        engine::Time::setTimeScale(1);
+        engine::Time::Release("test ad");
         TapRefuse();
         ASSERT_TRUE(WaitFinished());
         EXPECT_EQ(ends[0].outcome, Outcome::Lost);
