@@ -19,6 +19,9 @@
 #include "platform/Platform.h"
 #include "services/Ads.h"
 #include "services/AppOpenAdsManager.h"
+#include "services/AppReviewManager.h"
+#include "services/CheckInternetConnection.h"
+#include "services/NotificationManager.h"
 #include "services/NativeAds/PelicorNativeAdsManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -97,12 +100,17 @@ int Run(const Options& o) {
         platform::Consent::Set(std::make_unique<platform::ScriptedConsentSdk>(o.consent == "accept"));
     else if (!headless)
         platform::Consent::Set(std::make_unique<platform::ConsentDialogSdk>());
+    NotificationManager::Instance();    // cancels the last run's reminders, schedules this run's
+    AppReviewManager::Instance();
+    if (o.connectivityWatch || platform::Platform::AdMediation().NeedsInternet() ||
+        platform::Platform::SecondAdNetwork().NeedsInternet())
+        StartConnectivityWatch();
     // The game starts in the splash, which starts the services and loads the gameplay scene.
     engine::SceneManager::LoadScene(o.scene.empty() ? (o.sandbox ? "Sandbox" : "Splash") : o.scene);
 
-    // The bot plays through the real input layer and prints one line per round.
-    int roundsPlayed = 0;
-    double nextLevelAt = -1;
+    // The bot plays through the real input layer and prints one line per round and one per
+    // level end; --levels counts level ends.
+    int levelsEnded = 0;
     double quitAt = -1;
     if (o.autoplay) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
@@ -113,15 +121,16 @@ int Run(const Options& o) {
             std::fflush(stdout);
         };
         bot->acceptRevive = o.acceptRevive;
+        bot->rewardVideo = o.rewardVideo;
         bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);
-            ++roundsPlayed;
-            // The last round's end (its celebration and hand-over) plays out before the quit.
-            if (o.levels > 0 && roundsPlayed >= o.levels) quitAt = world.time().unscaledTime + 4.0;
-            // The battle and the reward popup are not in the game yet: move on to the next
-            // level a few seconds after the round.
-            else nextLevelAt = world.time().unscaledTime + 4.0;
+        };
+        bot->onLevelEnd = [&](const UIRewardPopup::LevelEnd& e) {
+            std::printf("%s\n", AutoplayBot::Format(e).c_str());
+            std::fflush(stdout);
+            // The last level's save and reload start before the quit.
+            if (o.levels > 0 && ++levelsEnded >= o.levels) quitAt = world.time().unscaledTime + 1.0;
         };
     }
 
@@ -139,10 +148,6 @@ int Run(const Options& o) {
             world.Quit();
         }
         if (quitAt >= 0 && world.time().unscaledTime >= quitAt) world.Quit();
-        if (nextLevelAt >= 0 && world.time().unscaledTime >= nextLevelAt) {
-            nextLevelAt = -1;
-            if (GameController* gc = GameController::Instance()) gc->NextLevel();
-        }
         if (paced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
             auto now = std::chrono::steady_clock::now();

@@ -27,12 +27,14 @@ std::string HelpText() {
            "  --sandbox           open the developer sandbox scene\n"
            "  --scene NAME        start in the named scene (assets/Scenes/NAME.json)\n"
            "  --autoplay          let the bot play through the real input layer\n"
-           "  --levels N          with --autoplay: stop after N rounds\n"
+           "  --levels N          with --autoplay: stop after N levels have ended\n"
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
            "  --shop on|off       with --autoplay: buy the cheapest skin the coins allow before a round (default on)\n"
+           "  --reward WHAT       with --autoplay: take the 'plain' reward (default) or the 'video' multiple\n"
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
+           "  --connectivity-watch  probe the connection and show the no-internet popup\n"
            "  --seed N            seed the shared random generator\n";
 }
 
@@ -66,6 +68,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--sandbox") o.sandbox = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--connectivity-watch") o.connectivityWatch = true;
         else if (a == "--frames") {
             if (!needInt(i, a, 1, 100000000, n)) return r;
             o.frames = static_cast<int>(n);
@@ -91,6 +94,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.botShop = v == "on";
+        } else if (a == "--reward") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            if (v != "plain" && v != "video") {
+                r.error = "option --reward expects 'plain' or 'video', got '" + v + "'";
+                return r;
+            }
+            o.rewardVideo = v == "video";
         } else if (a == "--consent") {
             if (!needValue(i, a, o.consent)) return r;
             if (o.consent != "accept" && o.consent != "decline") {

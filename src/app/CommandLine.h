@@ -13,10 +13,12 @@ struct Options {
     bool sandbox = false;
     bool autoplay = false;
     bool noAds = false;
+    bool connectivityWatch = false;  // the desktop's ad networks need no connection, so off by default
     int frames = -1;  // stop after N frames; -1 runs until quit
-    int levels = -1;  // autoplay: stop after N rounds
+    int levels = -1;  // autoplay: stop after N level ends
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)
     bool botShop = true;        // autoplay: buy the cheapest affordable skin before a round
+    bool rewardVideo = false;  // autoplay: take the level's reward through the video multiplier
     std::string consent;  // "accept" or "decline" answers the consent form; empty asks in the window
     std::optional<unsigned> seed;
     std::string dataDir;

@@ -56,6 +56,8 @@ public:
 
     // False for the desktop run without any ad SDK.
     virtual bool IsSdkPresent() const { return true; }
+    // Whether ads come over the internet (the desktop's local network needs none).
+    virtual bool NeedsInternet() const { return true; }
 
     virtual void SetSdkKey(const std::string& key) = 0;
     // Reports OnSdkInitialized when done (again on every call).
@@ -112,6 +114,7 @@ float DesktopScreenDensity(float at1080 = 2.75f);
 class NoAdMediation : public IAdMediation {
 public:
     bool IsSdkPresent() const override { return false; }
+    bool NeedsInternet() const override { return false; }
     void SetSdkKey(const std::string&) override {}
     void InitializeSdk() override {}
     std::string CountryCode() const override { return ""; }

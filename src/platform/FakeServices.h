@@ -5,6 +5,8 @@
 // services.
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "platform/Attribution.h"
 #include "platform/Haptics.h"
 #include "platform/RemoteConfig.h"
+#include "platform/WebRequest.h"
 
 namespace platform {
 
@@ -87,6 +90,34 @@ public:
     void Vibrate(const std::vector<long long>&, int) override { calls.push_back("vibrate pattern"); }
     void Cancel() override { calls.push_back("cancel"); }
     std::vector<std::string> calls;
+};
+
+// Web requests that wait for the test's answer: Answer("") is a reply, Answer("why") an error.
+// With `answerAtOnce` set, every request ends at once with that error text ("" = a reply).
+class FakeWebRequest : public IWebRequest {
+public:
+    struct Request {
+        std::string url;
+        int timeout;
+        std::shared_ptr<WebRequestHandle> handle;
+    };
+    std::shared_ptr<WebRequestHandle> Get(const std::string& url, int timeoutSeconds) override {
+        auto h = std::make_shared<WebRequestHandle>();
+        requests.push_back({url, timeoutSeconds, h});
+        if (answerAtOnce) h->Finish(*answerAtOnce);
+        return h;
+    }
+    // Ends the oldest unanswered request; false when none waits.
+    bool Answer(const std::string& error) {
+        for (auto& r : requests)
+            if (!r.handle->Done()) {
+                r.handle->Finish(error);
+                return true;
+            }
+        return false;
+    }
+    std::vector<Request> requests;
+    std::optional<std::string> answerAtOnce;
 };
 
 }  // namespace platform

@@ -73,6 +73,7 @@ public:
     explicit LocalAdNetwork(LocalAdNetworkSettings settings = LocalAdNetworkSettings::Load());
     ~LocalAdNetwork() override;
 
+    bool NeedsInternet() const override { return false; }
     void SetSdkKey(const std::string& key) override { sdkKey_ = key; }
     void InitializeSdk() override;
     std::string CountryCode() const override;

@@ -15,6 +15,9 @@ struct Installed {
     std::unique_ptr<IRemoteConfig> remoteConfig;
     std::unique_ptr<IAttribution> attribution;
     std::unique_ptr<IHaptics> haptics;
+    std::unique_ptr<INotifications> notifications;
+    std::unique_ptr<IAppReview> appReview;
+    std::unique_ptr<IWebRequest> webRequest;
 };
 
 Installed& S() {
@@ -81,6 +84,27 @@ IHaptics& Platform::Haptics() {
 }
 void Platform::SetHaptics(std::unique_ptr<IHaptics> h) {
     S().haptics = std::move(h);
+}
+
+INotifications& Platform::Notifications() {
+    return Get<INotifications, DesktopNotifications>(S().notifications);
+}
+void Platform::SetNotifications(std::unique_ptr<INotifications> n) {
+    S().notifications = std::move(n);
+}
+
+IAppReview& Platform::AppReview() {
+    return Get<IAppReview, DesktopAppReview>(S().appReview);
+}
+void Platform::SetAppReview(std::unique_ptr<IAppReview> r) {
+    S().appReview = std::move(r);
+}
+
+IWebRequest& Platform::WebRequest() {
+    return Get<IWebRequest, SocketWebRequest>(S().webRequest);
+}
+void Platform::SetWebRequest(std::unique_ptr<IWebRequest> w) {
+    S().webRequest = std::move(w);
 }
 
 std::unique_ptr<ISecondAdNetwork> CreateDesktopSecondAdNetwork(bool withAds) {

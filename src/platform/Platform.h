@@ -10,8 +10,10 @@
 #include "platform/Analytics.h"
 #include "platform/Attribution.h"
 #include "platform/Haptics.h"
+#include "platform/Notifications.h"
 #include "platform/RemoteConfig.h"
 #include "platform/SecondAdNetwork.h"
+#include "platform/WebRequest.h"
 
 namespace platform {
 
@@ -37,6 +39,15 @@ public:
     static IHaptics& Haptics();
     static void SetHaptics(std::unique_ptr<IHaptics> h);
 
+    static INotifications& Notifications();
+    static void SetNotifications(std::unique_ptr<INotifications> n);
+
+    static IAppReview& AppReview();
+    static void SetAppReview(std::unique_ptr<IAppReview> r);
+
+    static IWebRequest& WebRequest();
+    static void SetWebRequest(std::unique_ptr<IWebRequest> w);
+
     // Installs a facility and returns it, for tests that script it:
     //   auto* ads = platform::Platform::Install(std::make_unique<platform::FakeAdMediation>());
     template <class T>
@@ -52,6 +63,12 @@ public:
             SetRemoteConfig(std::move(f));
         else if constexpr (std::is_base_of_v<IHaptics, T>)
             SetHaptics(std::move(f));
+        else if constexpr (std::is_base_of_v<INotifications, T>)
+            SetNotifications(std::move(f));
+        else if constexpr (std::is_base_of_v<IAppReview, T>)
+            SetAppReview(std::move(f));
+        else if constexpr (std::is_base_of_v<IWebRequest, T>)
+            SetWebRequest(std::move(f));
         else
             SetAttribution(std::move(f));
         return raw;

@@ -1,6 +1,14 @@
 #include "platform/RemoteConfig.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include "engine/content/JsonText.h"
@@ -9,6 +17,52 @@
 #include "engine/core/Paths.h"
 
 namespace platform {
+
+namespace {
+// The whole file, never blocking for long: a non-blocking descriptor polled in short steps
+// until end of file, `timeout` seconds, or `stopping`.
+bool ReadBounded(const std::string& path, double timeout, const std::atomic<bool>& stopping, std::string& text,
+                 std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    char buf[65536];
+    bool ok = false;
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, static_cast<size_t>(n));
+            if (text.size() > DesktopRemoteConfig::kMaxFileBytes) {
+                error = path + ": larger than " + std::to_string(DesktopRemoteConfig::kMaxFileBytes) + " bytes";
+                break;
+            }
+            continue;
+        }
+        if (n == 0) {
+            ok = true;
+            break;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = path + ": cannot be read (" + std::strerror(errno) + ")";
+            break;
+        }
+        if (stopping || std::chrono::steady_clock::now() >= deadline) {
+            char secs[32];
+            std::snprintf(secs, sizeof secs, "%g", timeout);
+            error = path + ": did not deliver within " + secs + " s; the values fetched before stay";
+            break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
+    ::close(fd);
+    return ok;
+}
+}  // namespace
 
 ConfigValue ConfigValue::Bool(bool v) {
     ConfigValue c;
@@ -83,6 +137,7 @@ std::string ConfigValue::Describe() const {
 
 // ---------------------------------------------------------------------------- desktop
 DesktopRemoteConfig::~DesktopRemoteConfig() {
+    stopping_ = true;
     std::vector<std::thread> workers;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -133,14 +188,9 @@ void DesktopRemoteConfig::FetchAsync(double, std::function<void(FetchResult)> do
         std::map<std::string, ConfigValue> values;
         std::error_code ec;
         if (std::filesystem::exists(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            if (!in) {
-                result = {FetchStatus::Failure, path + ": cannot be read"};
-            } else if (std::string error; !Parse(text.str(), path, values, error)) {
+            std::string text, error;
+            if (!ReadBounded(path, fetchTimeout_, stopping_, text, error) || !Parse(text, path, values, error))
                 result = {FetchStatus::Failure, error};
-            }
         }
         if (result.status == FetchStatus::Success) {
             std::lock_guard<std::mutex> l(mutex_);

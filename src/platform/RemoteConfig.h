@@ -3,6 +3,7 @@
 // the fetched values, and typed reads of the active values by key.
 #include <cstdint>
 #include <functional>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -81,7 +82,15 @@ public:
     static bool Parse(const std::string& text, const std::string& source,
                       std::map<std::string, ConfigValue>& out, std::string& error);
 
+    // How long a fetch waits for the file to deliver (a pipe or a stalled mount may never do)
+    // before it fails; quitting never waits for it.
+    void SetFetchTimeout(double seconds) { fetchTimeout_ = seconds; }
+    static constexpr double kFetchTimeoutSeconds = 5;
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+
 private:
+    std::atomic<bool> stopping_{false};
+    std::atomic<double> fetchTimeout_{kFetchTimeoutSeconds};
     mutable std::mutex mutex_;
     std::map<std::string, ConfigValue> fetched_, active_;
     std::string source_;

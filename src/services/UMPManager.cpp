@@ -29,7 +29,7 @@ void UMPManager::CheckUMP(std::function<void(bool)> done) {
     }
     complete = std::move(done);
     checking_ = true;
-    engine::Time::setTimeScale(0);
+    engine::Time::Hold(TimeHold);
     platform::ConsentRequest request;
     if (isTest) {
         sdk->Reset();
@@ -73,7 +73,7 @@ void UMPManager::Finish(bool outcome) {
 }
 
 void UMPManager::OnFinishCheckUMP(bool canShowAds) {
-    engine::Time::setTimeScale(1);
+    engine::Time::Release(TimeHold);
     checking_ = false;
     Ads::Instance()->Initialize(isCMPConsent());
     engine::Debug::Log(std::string("UMP: finished, consent flag ") + (canShowAds ? "true" : "false"));

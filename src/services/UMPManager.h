@@ -20,6 +20,7 @@ class UMPManager : public LazySingleton<UMPManager> {
     ENGINE_COMPONENT(UMPManager)
 public:
     static constexpr const char* DontConsentKey = "isUserclickedDontConsent";
+    static constexpr const char* TimeHold = "UMPManager.CheckUMP";  // game time stands still under it
 
     UMPRequestAtLevel requestLevels;
     bool isTest = false;

@@ -86,12 +86,18 @@ TEST_F(RoutineTest, ScaledWaitHoldsAtTimeScaleZeroRealtimePasses) {
 }
 
 TEST_F(RoutineTest, ScaledWaitEndsOnTheFrameItsTimeHasPassed) {
-    r->StartCoroutine(r->Scaled(0.1));
-    // 1/60 s frames: 0.1 s has passed after the sixth frame.
-    RunFrames(5);
-    EXPECT_EQ(r->log.size(), 1u);
-    RunFrames(2);
-    EXPECT_EQ(r->log.back(), "scaled");
+    // 1/60 s frames: the wait ends on the frame whose time reaches it, not one later, though
+    // the summed frame times fall just short of the exact value.
+    const std::pair<double, int> cases[] = {{0.1, 6}, {0.25, 15}, {0.5, 30}, {0.7, 42}, {1.0, 60}, {2.0, 120}};
+    for (auto [seconds, frames] : cases) {
+        SCOPED_TRACE(seconds);
+        r->log.clear();
+        r->StartCoroutine(r->Scaled(seconds));
+        RunFrames(frames - 1);
+        EXPECT_EQ(r->log.size(), 1u);
+        RunFrames(1);
+        EXPECT_EQ(r->log.back(), "scaled");
+    }
 }
 
 TEST_F(RoutineTest, NextFrameAndEndOfFrame) {

@@ -112,13 +112,14 @@ TEST_F(AnimatorTest, ANoAnimatorNeverRaisesTheHitMoment) {
 TEST_F(AnimatorTest, ASecondHitWithinTheFlashRestartsIt) {
     auto* a = Model<ShaderAnimator>();
     RunFrames(1);
+    // The flash is 0.05 s, three 1/60 s frames.
     a->HitEffect();
     EXPECT_EQ(Intensity(a), 0.5f);
-    RunFor(0.034);
+    RunFrames(2);
     a->HitEffect();
-    RunFor(0.034);  // past the first flash's end
+    RunFrames(2);  // past the first flash's end
     EXPECT_EQ(Intensity(a), 0.5f);
-    RunFor(0.034);
+    RunFrames(1);
     EXPECT_EQ(Intensity(a), 0);
 }
 

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "TestWorld.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/Scene.h"
@@ -134,6 +137,10 @@ TEST_F(GameControllerTest, NextLevelAdvancesAndResetsUpgradesRetryKeepsThem) {
     int raised = 0;
     GameController::OnNextLevel.Add([&] { ++raised; });
     GameController::Instance()->NextLevel();
+    // Already on disk, before the next level has loaded: a kill now keeps the win.
+    std::ifstream stored(dataDir / "prefs.json");
+    const std::string text((std::istreambuf_iterator<char>(stored)), {});
+    EXPECT_NE(text.find("\\\"Level\\\":2,"), std::string::npos) << text.substr(0, 200);
     ReloadDone();
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(p.Level(), 2);

@@ -71,4 +71,25 @@ TEST(AutoplayFits, AnItemFitsWhenItsTwoSmallestSidesPassTheOpening) {
             << c.size.x << " " << c.size.y << " " << c.size.z;
 }
 
+// A bonus level ends in the reward popup, which the bot answers; its line names the outcome.
+TEST_F(AutoplayTest, TheBotTakesABonusLevelsRewardAndReportsItsEnd) {
+    Profile::Instance().SetLevel(6);
+    Profile::Instance().SetIsHoleUpgradeTutorialComplete(true);
+    Profile::Instance().SetIsUpgradeOutOfMoneyComplete(true);
+    gc()->RetryLevel();
+    ASSERT_TRUE(ReloadedToMenu());
+    ASSERT_TRUE(level()->IsLevelBonus());
+    auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+    const int coins = Profile::Instance().CoinAmount();
+    ASSERT_TRUE(RunUntil([&] { return !bot->levelEnds.empty(); }, 60 * 240)) << "no level end";
+    const UIRewardPopup::LevelEnd& e = bot->levelEnds[0];
+    EXPECT_EQ(e.level, 6);
+    EXPECT_EQ(e.outcome, UIRewardPopup::LevelEnd::Outcome::Bonus);
+    EXPECT_GT(e.coins, 0);
+    EXPECT_EQ(e.nextLevel, 7);
+    EXPECT_EQ(Profile::Instance().CoinAmount(), coins + e.coins);
+    EXPECT_TRUE(log.Contains(AutoplayBot::Format(e)));
+    std::printf("%s\n", AutoplayBot::Format(e).c_str());
+}
+
 }  // namespace

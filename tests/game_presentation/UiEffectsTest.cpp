@@ -24,13 +24,14 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The first at `first`, then one every 0.1 s; a wait ends on the first frame past it, so a
-// gap may run one frame long.
+// The first at `first`, then one every 0.1 s, within a frame: a wait ends on the frame that
+// reaches it, and a move started there takes its first step in that same frame while the
+// first one, started between frames, does not.
 void ExpectStaggered(const std::vector<float>& when, float first) {
     EXPECT_NEAR(when[0], first, 1.5f * kFrame);
     for (size_t i = 1; i < when.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(when[i] - when[i - 1], 0.1f - 0.5f * kFrame);
+        EXPECT_GE(when[i] - when[i - 1], 0.1f - 1.5f * kFrame);
         EXPECT_LE(when[i] - when[i - 1], 0.1f + 1.5f * kFrame);
     }
 }

@@ -73,7 +73,9 @@ TEST_F(PowerBarTest, FullBarIsTheLevelsPowerPlusTheMarginRoundedHalfToEven) {
         float margin;
         int total;
     };
-    for (Case c : std::vector<Case>{{100, 0.1f, 110}, {5, 0.5f, 8}, {3, 0.5f, 4}, {0, 0.1f, 0}}) {
+    // 15 and 35 at the default 0.1 land on exact halves (16.5, 38.5) that float noise lifts.
+    for (Case c : std::vector<Case>{
+             {100, 0.1f, 110}, {5, 0.5f, 8}, {3, 0.5f, 4}, {0, 0.1f, 0}, {15, 0.1f, 16}, {35, 0.1f, 38}, {25, 0.1f, 28}}) {
         SCOPED_TRACE(std::to_string(c.levelPower) + " x " + std::to_string(1 + c.margin));
         GameSetting::Instance()->increamentPowerProgress = c.margin;
         ShowBar(0, c.levelPower);

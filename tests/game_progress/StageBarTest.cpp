@@ -138,6 +138,9 @@ TEST_F(StageBarTest, TurnsOverOnceAtTheFirstLevelOfANewStage) {
     FadeIn();
     EXPECT_EQ(Levels(), Range(7));
     EXPECT_EQ(States(), "CNNNNN");
+    for (auto& card : manager->uiProgressList)
+        EXPECT_FLOAT_EQ(card->childRect->sizeDelta().x, card->levelType == LevelType::Boss ? 160.0f : 120.0f)
+            << "card " << card->level << ": the width of its own kind after the turn-over";
     EXPECT_EQ(Profile::Instance().PrevLevelProgress(), 7);
     EXPECT_TRUE(Profile::Instance().LoadedNewLevelStage());
     RunFor(0.5);

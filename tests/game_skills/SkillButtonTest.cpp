@@ -1,6 +1,9 @@
 // The skill registry and the battle's buttons: reward ids, the lookup, the cooldown on game
 // time, the video that resets it, the shortcuts and the use-skill tutorial's pause.
 #include "SkillsFixture.h"
+#include "engine/core/Scene.h"
+#include "game/data/DataManager.h"
+#include "game/flow/GameBootstrap.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -154,6 +157,31 @@ TEST_F(SkillsTest, TheUseSkillTutorialPausesOnlyWhenTheFirstButtonIsReadyAndItsF
     RunFor(11);
     Row().ShowTutorial();
     EXPECT_EQ(engine::Time::timeScale(), 1) << "done once";
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped scene holds every skill the level table may deal, and no level deals more
+// cards than it lists.
+TEST_F(SkillsTest, TheGameplaySceneHoldsEverySkillTheLevelsOffer) {
+    engine::Destroy(root);
+    RunFrames(1);
+    GameBootstrap::Install(*world);
+    engine::SceneManager::LoadScene("Gameplay");
+    RunFrames(1);
+    SkillManager* registry = SkillManager::Instance();
+    ASSERT_TRUE(registry);
+    ASSERT_TRUE(UISkillManager::Instance());
+    for (const LevelData& level : DataManager::Instance()->LevelDatas()) {
+        SCOPED_TRACE("level " + std::to_string(level.levelID));
+        EXPECT_LE(static_cast<size_t>(level.spawnLimit), level.skills.size());
+        for (SkillName name : level.skills) {
+            EXPECT_NO_THROW(registry->GetSkill(name)) << engine::EnumName(name);
+            EXPECT_TRUE(registry->GetSkill(name).GetIconButtonSkill()) << engine::EnumName(name);
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "HomeScreenTest.h"
+#include "audio/AudioManager.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIParticleEmitter.h"
@@ -92,6 +96,26 @@ TEST_F(CurrencyTest, CoinsCountInStepsAfterTheFirstIconArrives) {
         EXPECT_NEAR(steps.front().at - t0, 0.95 + 0.045, 0.05);
         EXPECT_EQ(ticks, 10);
     }
+}
+
+TEST_F(CurrencyTest, EachFlyInPlaysTheSeparateSound) {
+    GameObject* root = world->CreateGameObject("Audio");
+    root->SetActive(false);
+    auto* sfx = world->CreateGameObject("Sfx")->AddComponent<AudioSource>();
+    sfx->transform()->SetParent(root->transform());
+    sfx->playOnAwake = false;
+    auto* audio = root->AddComponent<AudioManager>();
+    audio->sfxSource = Ref<AudioSource>(sfx);
+    audio->separateSfx = Resources::Load<AudioClip>("Sounds/whoosh");
+    root->SetActive(true);
+    RunFrames(1);
+    ASSERT_EQ(sfx->oneShotsPlaying(), 0);
+    manager->AddCoinWithEffect(20, nullptr);
+    EXPECT_EQ(sfx->oneShotsPlaying(), 1);
+    manager->AddGemWithEffect(3, nullptr);
+    EXPECT_EQ(sfx->oneShotsPlaying(), 2);
+    manager->AddCoinWithEffect(0, nullptr);
+    EXPECT_EQ(sfx->oneShotsPlaying(), 2) << "nothing granted, nothing flies";
 }
 
 TEST_F(CurrencyTest, NothingToGrantCompletesAtOnce) {

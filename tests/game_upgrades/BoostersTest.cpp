@@ -10,6 +10,10 @@
 #include "game/hole/HoleMoving.h"
 #include "game/hole/upgrades/Booster.h"
 #include "game/hole/upgrades/UIRewardButton.h"
+#include "engine/ui/Text.h"
+#include "game/data/Profile.h"
+#include "game/data/DataManager.h"
+#include "game/hole/upgrades/TimerUpgrade.h"
 #include "meta/Popups/MetaHooks.h"
 
 using namespace upgrades_test;
@@ -71,6 +75,22 @@ TEST_F(BoosterTest, CaptionsAreWrittenWhenTheBoostersAreCreated) {
     EXPECT_EQ(TextOf("Time/Label"), "+10s");
     EXPECT_EQ(TextOf("Speed/Label"), "x1.5 Speed");
     EXPECT_EQ(TextOf("Magnet/Label"), "Magnet") << "the magnet has no caption";
+}
+
+TEST_F(BoosterTest, ATimeUpgradeShowsTheSecondsGainedAsAFloatingNumber) {
+    engine::FloatingNumber* number = hole->timeEffectText.get();
+    ASSERT_NE(number, nullptr);
+    EXPECT_FALSE(number->gameObject()->activeSelf());
+    Profile& profile = Profile::Instance();
+    const int before = DataManager::Instance()->GetRoundTime(profile.TimeLevel());
+    profile.SetTimeLevel(profile.TimeLevel() + 1);
+    const int gained = DataManager::Instance()->GetRoundTime(profile.TimeLevel()) - before;
+    ASSERT_GT(gained, 0) << "the table gives the second level more time";
+    TimerUpgrade::OnTimeUpgradeSuccess.Invoke();
+    EXPECT_TRUE(number->isShowing());
+    EXPECT_EQ(number->text->text, "+" + std::to_string(gained));
+    RunFor(1.5);
+    EXPECT_FALSE(number->gameObject()->activeSelf()) << "it rises, fades and hides again";
 }
 
 TEST(SpeedCaption, MultiplierHasAtMostOneDecimalAndNoLeadingZero) {

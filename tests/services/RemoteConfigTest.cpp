@@ -1,5 +1,11 @@
 // Remote configuration: the desktop file read on a worker thread, its values applied on the
 // main loop, and bad files or values named and ignored.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -145,6 +151,39 @@ TEST_F(RemoteConfigTest, AFailedFetchStillAppliesTheValuesActiveBefore) {
     EXPECT_EQ(BannerManager::bannerId, "first");
     EXPECT_TRUE(log.Contains("Log::: Fetch Remote Config: Failed........"));
     EXPECT_EQ(fetched, 2);
+}
+
+TEST_F(RemoteConfigTest, AFileThatNeverDeliversTimesOutAndNeverHoldsUpQuitting) {
+    const std::string fifo = engine::Paths::DataDir() + "/remote_config.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // holds it open, writes nothing
+    ASSERT_GE(writer, 0);
+    std::atomic<int> done{0};
+    platform::FetchResult first;
+    auto waitFor = [&](int n, double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (done < n && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done >= n;
+    };
+    const auto quitStart = [&] {
+        platform::DesktopRemoteConfig rc;
+        rc.SetFetchTimeout(0.2);
+        rc.FetchAsync(0, [&](platform::FetchResult r) {
+            first = r;
+            ++done;
+        });
+        EXPECT_TRUE(waitFor(1, 10));
+        // A fetch still waiting when the game quits ends at once.
+        rc.SetFetchTimeout(3600);
+        rc.FetchAsync(0, [&](platform::FetchResult) { ++done; });
+        return std::chrono::steady_clock::now();
+    }();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitStart, std::chrono::seconds(2));
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(first.status, platform::FetchStatus::Failure);
+    EXPECT_NE(first.error.find("remote_config.json: did not deliver within 0.2 s"), std::string::npos) << first.error;
+    ::close(writer);
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ struct CompactGuard {
 };
 }  // namespace
 
+// Summed frame times carry rounding noise (30 steps of 1/60 s fall just short of 0.5 s): a
+// wait ends on the frame that reaches its time within a microsecond, far below any frame.
+constexpr double kTimeTolerance = 1e-6;
+
 void RoutineScheduler::ResumeFrame() {
     CompactGuard guard{[this] { Compact(); }};
     const size_t n = entries_.size();
@@ -132,8 +136,8 @@ void RoutineScheduler::ResumeFrame() {
         if (!e.root || e.done) continue;
         bool ready = false;
         switch (e.kind) {
-            case WaitKind::Scaled: ready = e.frame < frame && scaledTime >= e.until; break;
-            case WaitKind::Realtime: ready = e.frame < frame && realTime >= e.until; break;
+            case WaitKind::Scaled: ready = e.frame < frame && scaledTime >= e.until - kTimeTolerance; break;
+            case WaitKind::Realtime: ready = e.frame < frame && realTime >= e.until - kTimeTolerance; break;
             case WaitKind::NextFrame: ready = frame > e.frame; break;
             case WaitKind::Until: ready = e.frame < frame && e.pred(); break;
             case WaitKind::While: ready = e.frame < frame && !e.pred(); break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UIParticleEmitter.h"
@@ -57,6 +58,7 @@ void CollectCurrencyManager::Request(Channel& ch, int amount, std::function<void
     *ch.complete = std::move(complete);
     *ch.pending += amount;
     ++ch.requests;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySeparateSfx();
     engine::UIParticleEmitter* e = ch.emitter->get();
     // Without a burst that can fly (no emitter, or a hidden one) the count starts at once, so
     // the grant still reaches the profile.

@@ -88,10 +88,12 @@ void UILevelProgress::Initialize(const LevelData& data) {
     SetActive(group->passedGo, passed);
     SetActive(group->passedBorder, passed);
 
-    // Added to the current width: a reused card shown as a boss again widens again.
-    if (levelType == ::LevelType::Boss && childRect) {
+    // From the card's own width each time: a card that showed a boss before a turn-over
+    // goes back to the normal width, and a boss card never widens twice.
+    if (childRect) {
+        if (!normalWidth_) normalWidth_ = childRect->sizeDelta().x;
         engine::Vector2 size = childRect->sizeDelta();
-        size.x += BossExtraWidth;
+        size.x = *normalWidth_ + (levelType == ::LevelType::Boss ? BossExtraWidth : 0.0f);
         childRect->setSizeDelta(size);
     }
 }

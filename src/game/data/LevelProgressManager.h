@@ -4,6 +4,7 @@
 // prevLevelProgress, which only moves when the bar turns over to a new stage: once, on the
 // first showing of the home screen at the first level of a stage after a boss (7, 13, ...),
 // when the level-progress panel has faded in.
+#include <optional>
 #include <functional>
 #include <vector>
 
@@ -78,6 +79,7 @@ public:
 
 private:
     engine::Vector2 originPosition_{0, 0};
+    std::optional<float> normalWidth_;  // the authored width, before any boss widening
 };
 
 // Marks the connector objects between cards.

@@ -21,8 +21,10 @@ ENGINE_REGISTER_TYPE(UIPowerProgress)
 
 namespace {
 // Halves to even, like every rounding of power.
+// Halves to even, on the decimal value the tuning means: the float 0.1f is 0.10000000149,
+// which lifts 1.1 x 15 = 16.5 above the half, so the product is cut to six decimals first.
 int RoundPower(double v) {
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<int>(std::nearbyint(std::round(v * 1e6) / 1e6));
 }
 }  // namespace
 

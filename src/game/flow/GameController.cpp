@@ -159,10 +159,15 @@ void GameController::NextLevel() {
     p.SetLeaderPowerNumber(0);
     p.SetLevel(p.Level() + 1);
     ResetUpgradeData();
+    // On disk before the next level loads: a kill or a crash from here on keeps the win.
+    p.SaveData();
     ReloadGameplay();
 }
 
-void GameController::RetryLevel() { ReloadGameplay(); }
+void GameController::RetryLevel() {
+    Profile::Instance().SaveData();
+    ReloadGameplay();
+}
 
 void GameController::ResetUpgradeData() {
     auto& p = Profile::Instance();

@@ -20,7 +20,9 @@
 #include "game/hole/Hole.h"
 #include "game/hole/HoleMoving.h"
 #include "game/level/Level.h"
+#include "meta/Popups/UIRewardPopup.h"
 #include "services/Analytic.h"
+#include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 ENGINE_REGISTER_TYPE(GameHole)
@@ -178,6 +180,8 @@ void GameHole::FinishGameHole() {
     if (hole && hole->HoleMoving) hole->HoleMoving->PauseMoving();
     StopCoroutine(countDownRoutine);
     StartCoroutine(FinishSequence());
+    if (Profile::Instance().Level() == GameMenu::LEVEL_SUPPER)
+        NotificationManager::Instance()->RemoveNotification(NotificationManager::SUPPER);
 }
 
 engine::Routine GameHole::FinishSequence() {
@@ -199,6 +203,7 @@ engine::Routine GameHole::FinishSequence() {
     const ::Level* level = Owner->Level();
     if (level && level->IsLevelBonus()) {
         if (engine::Joystick* stick = Owner->Joystick.get()) stick->gameObject()->SetActive(false);
+        UIRewardPopup::Show();
         co_return;
     }
     Owner->ChangeState(GameState::BetwenningHoleAndBattle);

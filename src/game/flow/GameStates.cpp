@@ -3,14 +3,18 @@
 #include "audio/AudioManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/GameUtils.h"
+#include "game/data/DataManager.h"
 #include "game/data/Profile.h"
+#include "meta/Popups/UIRewardPopup.h"
 #include "services/AppReviewManager.h"
 #include "services/BannerManager.h"
 #include "services/NativeAds/NativeAdsUnit.h"
+#include "services/NotificationManager.h"
 #include "game/hole/BaseCollectItem.h"
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
@@ -70,6 +74,7 @@ void GameMenu::OnEnter() {
     else if (Owner->UIAnimationsController)
         Owner->UIAnimationsController->EnterMenu();
     if (Owner->Joystick) Owner->Joystick->Hide();
+    if (Profile::Instance().Level() == LEVEL_SUPPER) NotificationManager::Instance()->NotifyForSuper();
 }
 
 void GameMenu::OnUpdate() {
@@ -104,13 +109,24 @@ void GameBattle::OnEnter() {
             if (item && item->CollectItemType() == CollectItemType::Army) army = true;
     if (NativeBattleAnimation* panel = NativePanel(); panel && army) panel->FadeIn();
 }
+namespace {
+// Both ends wait for the units' last animations, on real time, then the reward popup takes
+// over; the state stays current until the popup reloads the scene.
+void ShowRewardPopupLater(engine::Object* state) {
+    engine::Tweens::DelayedCall(DataManager::Instance()->rewardPopupShowDelayTime, [] { UIRewardPopup::Show(); }, true)
+        .SetTarget(state);
+}
+}  // namespace
+
 void GameWin::OnEnter() {
-    engine::Debug::Log("Win: handed to the reward popup");
     if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
+    ShowRewardPopupLater(this);
 }
 void GameLose::OnEnter() {
-    engine::Debug::Log("Lose: handed to the reward popup");
     if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
+    ShowRewardPopupLater(this);
+    Profile& p = Profile::Instance();
+    p.SetNumberLevelLost(p.NumberLevelLost() + 1);
 }
 
 ENGINE_REGISTER_TYPE(GamePrepare)

@@ -17,6 +17,7 @@
 #include "game/flow/FunnyLoading.h"
 #include "game/level/PoolManager.h"
 #include "services/Ads.h"
+#include "services/MRectUtils.h"
 
 namespace {
 engine::Ref<Loading>& InstanceRef() {
@@ -28,7 +29,6 @@ engine::Ref<Loading>& InstanceRef() {
 }
 
 // The medium rectangle ad's size in density-independent units.
-constexpr float kMRectWidthDp = 300, kMRectHeightDp = 250;
 }  // namespace
 
 void Loading::Reflect(engine::TypeBuilder<Loading>& t) {
@@ -107,22 +107,11 @@ void Loading::Hide() {
 
 void Loading::PlaceMRect() {
     engine::RectTransform* place = adplaceRect.get();
-    if (!place) return;
-    // The ad is laid out in density-independent units from the screen's top-left corner;
-    // the canvas is in reference units.
-    const float dpp = std::max(1.0f, static_cast<float>(engine::Screen::height()) / 640.0f);
-    float canvasScale = 1;
-    if (engine::CanvasScaler* s = scaler.get()) {
-        engine::Vector2 size, offset;
-        s->Compute(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
-                   canvasScale, size, offset);
-    }
-    const engine::Vector2 uiSize(kMRectWidthDp * dpp / canvasScale, kMRectHeightDp * dpp / canvasScale);
-    engine::Vector3 corners[4];
-    place->GetWorldCorners(corners);
-    const engine::Vector2 centre((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
-    const engine::Vector2 pos((centre.x / dpp) - kMRectWidthDp * 0.5f,
-                              (static_cast<float>(engine::Screen::height()) - centre.y) / dpp - kMRectHeightDp * 0.5f);
+    engine::CanvasScaler* canvasScaler = scaler.get();
+    if (!place || !canvasScaler) return;
+    const float dpp = MRectUtils::GetDPI();
+    const engine::Vector2 pos = MRectUtils::UpdateAdsPosLoading(*place, *canvasScaler);
+    const engine::Vector2 uiSize = MRectUtils::GetUISizeForMRect(*canvasScaler);
     std::ostringstream msg;
     msg << "mrect dpp: " << dpp;
     engine::Debug::Log(msg.str());

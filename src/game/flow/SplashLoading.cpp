@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/data/Profile.h"
 #include "services/Ads.h"
+#include "services/AppOpenAdsManager.h"
 
 namespace {
 engine::Ref<SplashLoading>& InstanceRef() {
@@ -54,8 +55,8 @@ void SplashLoading::Update() {
 }
 
 void SplashLoading::ShowAppOpenAd() {
-    // The app-open ad facility hooks in here.
     engine::Debug::Log("splash: no interstitial ready, app-open ad");
+    AppOpenAdsManager::Instance()->ShowAppOpenAd();
 }
 
 engine::Routine SplashLoading::Load() {

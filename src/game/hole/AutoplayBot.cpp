@@ -25,6 +25,7 @@
 #include "game/hole/HoleGenerator.h"
 #include "game/hole/MoneyItem.h"
 #include "game/level/Level.h"
+#include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Popups/UIRevivePopup.h"
 #include "meta/Tutorial/HandTut.h"
 #include "meta/Tutorial/PopupBlockOperation.h"
@@ -76,9 +77,25 @@ bool AutoplayBot::Fits(Vector3 size, float openingWidth) {
     return std::hypot(d[0], d[1]) < openingWidth * 0.95f;
 }
 
+std::string AutoplayBot::Format(const UIRewardPopup::LevelEnd& e) {
+    using Outcome = UIRewardPopup::LevelEnd::Outcome;
+    const char* outcome = e.outcome == Outcome::Won ? "won" : e.outcome == Outcome::Lost ? "lost" : "bonus";
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "Autoplay level end: level %d, %s, coins %d, next level %d", e.level, outcome, e.coins,
+                  e.nextLevel);
+    return buf;
+}
+
 void AutoplayBot::Awake() {
     if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
+    levelEndToken_ = UIRewardPopup::OnLevelFinished.Add([this](UIRewardPopup::LevelEnd e) {
+        levelEnds.push_back(e);
+        engine::Debug::Log(Format(e));
+        if (onLevelEnd) onLevelEnd(e);
+    });
 }
+
+void AutoplayBot::OnDestroy() { UIRewardPopup::OnLevelFinished.Remove(levelEndToken_); }
 
 void AutoplayBot::Press(Vector2 at) {
     anchor_ = at;
@@ -103,13 +120,7 @@ void AutoplayBot::Tap(const engine::Transform* element) {
     releaseTap_ = true;
 }
 
-bool AutoplayBot::HandleInterruptions() {
-    if (releaseTap_) {
-        Release();
-        releaseTap_ = false;
-        return true;
-    }
-    const float dt = engine::Time::unscaledDeltaTime();
+bool AutoplayBot::HandleFullscreenAd(float dt) {
     // A full-screen ad: its close button pays a rewarded video only once it has run.
     // A shown ad stops game time, which keeps the search off ordinary frames.
     engine::Button* close = nullptr;
@@ -127,6 +138,57 @@ bool AutoplayBot::HandleInterruptions() {
         return true;
     }
     adTime_ = 0;
+    return false;
+}
+
+bool AutoplayBot::HandleLevelEnd() {
+    if (releaseTap_) {
+        Release();
+        releaseTap_ = false;
+        return true;
+    }
+    const float dt = engine::Time::unscaledDeltaTime();
+    if (HandleFullscreenAd(dt)) return true;
+    auto usable = [](const engine::Button* b) {
+        return b && b->interactable && b->gameObject()->activeInHierarchy();
+    };
+    if (UINewSkinPopup* skin = UINewSkinPopup::Instance.get(); skin && skin->gameObject()->activeInHierarchy()) {
+        if ((levelEndTime_ += dt) < decideDelay) return true;
+        engine::Button* answer = usable(skin->freeSkinButton.get())                      ? skin->freeSkinButton.get()
+                                 : rewardVideo && usable(skin->rewardBonusButton.get()) ? skin->rewardBonusButton.get()
+                                                                                          : skin->refuseButton.get();
+        if (usable(answer)) {
+            Tap(answer->transform());
+            levelEndTime_ = 0;
+        }
+        return true;
+    }
+    UIRewardPopup* popup = UIRewardPopup::Instance.get();
+    if (!popup || !popup->gameObject()->activeInHierarchy() || popup->IsClosing()) {
+        levelEndTime_ = 0;
+        videoTried_ = false;
+        return false;
+    }
+    if (!popup->IsShowDone()) return true;
+    levelEndTime_ += dt;
+    if (rewardVideo && !videoTried_ && usable(popup->rewardBonusButton.get()) && levelEndTime_ >= decideDelay) {
+        Tap(popup->rewardBonusButton->transform());
+        videoTried_ = true;
+        return true;
+    }
+    // The plain reward once its button has faded in (also when no video was ready).
+    if (usable(popup->refuseButton.get()) && levelEndTime_ >= decideDelay + 3) Tap(popup->refuseButton->transform());
+    return true;
+}
+
+bool AutoplayBot::HandleInterruptions() {
+    if (releaseTap_) {
+        Release();
+        releaseTap_ = false;
+        return true;
+    }
+    const float dt = engine::Time::unscaledDeltaTime();
+    if (HandleFullscreenAd(dt)) return true;
     if (UIRevivePopup::isShowing && UIRevivePopup::Instance) {
         Release();
         if ((popupTime_ += dt) >= decideDelay) {
@@ -229,6 +291,7 @@ void AutoplayBot::Update() {
             break;
         }
         case Phase::Reported:
+            HandleLevelEnd();
             break;
     }
 }

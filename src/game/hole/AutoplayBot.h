@@ -15,6 +15,7 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "meta/Popups/UIRewardPopup.h"
 
 class BaseCollectItem;
 class GameController;
@@ -52,7 +53,16 @@ public:
     // diameter: its two smallest sides' diagonal must be narrower.
     static bool Fits(engine::Vector3 size, float openingWidth);
 
+    // The level's end, from the reward popup: "Autoplay level end: level 3, won, coins 120,
+    // next level 4". The bot takes the plain reward, or the video's multiple with rewardVideo,
+    // and takes a skin the track offers (by video only with rewardVideo).
+    bool rewardVideo = false;
+    std::vector<UIRewardPopup::LevelEnd> levelEnds;
+    std::function<void(const UIRewardPopup::LevelEnd&)> onLevelEnd;
+    static std::string Format(const UIRewardPopup::LevelEnd& e);
+
     void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
 private:
@@ -65,6 +75,10 @@ private:
     bool HandleInterruptions();
     // Taps what a tutorial's hand points at; true while a tutorial keeps the bot busy.
     bool FollowTutorial();
+    // Closes a full-screen ad once its video has run; true while one is up.
+    bool HandleFullscreenAd(float dt);
+    // The reward and new-skin popups; true while they keep the bot busy.
+    bool HandleLevelEnd();
     void Steer(Hole& hole);
     void Report(Hole& hole);
     BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
@@ -94,4 +108,7 @@ private:
     // Each item's box as the physics first reported it; asking every frame would cost a
     // physics sync per item.
     std::unordered_map<int, engine::Vector3> sizes_;
+    int levelEndToken_ = 0;
+    float levelEndTime_ = 0;
+    bool videoTried_ = false;
 };

@@ -75,6 +75,7 @@ void Hole::Reflect(engine::TypeBuilder<Hole>& t) {
         .Field("timeScale", &Hole::timeScale)
         .Field("timeText", &Hole::timeText)
         .Field("holeMangent", &Hole::holeMangent)
+        .Field("timeEffectText", &Hole::timeEffectText)
         .Field("warningTime", &Hole::warningTime)
         .Field("CollectTextController", &Hole::CollectTextController)
         .Field("levelupTextController", &Hole::levelupTextController)
@@ -319,9 +320,15 @@ void Hole::ActiveMagnet() {
 
 // ---------------------------------------------------------------------------- upgrades
 void Hole::OnTimeUpgrade() {
-    // The full new length, booster seconds included; the gained seconds' floating number is
-    // the presentation's.
+    // The full new length, booster seconds included; the gain pops up above the time.
+    const float before = currentTime;
     SetRoundTime();
+    if (engine::FloatingNumber* number = timeEffectText.get()) {
+        // It rises from where it was authored, each time.
+        if (!timeEffectHome_) timeEffectHome_ = number->transform()->position();
+        const int gained = static_cast<int>(std::nearbyint(currentTime - before));
+        number->Show((gained >= 0 ? "+" : "") + std::to_string(gained), engine::Vector2(timeEffectHome_->x, timeEffectHome_->y));
+    }
     OnTimeUpgradeSuccess.Invoke();
 }
 

@@ -15,6 +15,7 @@
 // the size to startSize + increamentSizeByXpLevels[step] over 0.5 s. A step that comes due
 // while the previous one still animates waits for it (its XP stays in collectedXp).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/FloatingNumber.h"
 #include "framework/StateMachine/TavoStateMachine.h"
 #include "game/battle/CollectVibrateLevel.h"
 #include "game/data/GameSignal.h"
@@ -74,6 +76,7 @@ public:
     engine::Ref<engine::Transform> timeScale;  // pulsed on revive
     engine::Ref<engine::Text> timeText;
     engine::Ref<HoleMagnet> holeMangent;
+    engine::Ref<engine::FloatingNumber> timeEffectText;  // the seconds a time upgrade gained
     engine::Ref<::CollectTextController> CollectTextController;
     engine::Ref<LevelUpTextController> levelupTextController;
     // The movement state; found among the states when the hole is created.
@@ -131,4 +134,5 @@ private:
     void SetRoundTime();
     void DisplayTime();
     bool IsBonusLevel() const;
+    std::optional<engine::Vector3> timeEffectHome_;
 };

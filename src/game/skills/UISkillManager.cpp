@@ -29,6 +29,7 @@ void UISkillManager::Reflect(engine::TypeBuilder<UISkillManager>& t) {
     t.Field("buttonTemplate", &UISkillManager::buttonTemplate)
         .Field("contain", &UISkillManager::contain)
         .Field("uiBlank", &UISkillManager::uiBlank)
+        .Field("buttonSpacing", &UISkillManager::buttonSpacing)
         .Method("ShowTutorial", &UISkillManager::ShowTutorial);
 }
 
@@ -58,6 +59,10 @@ UISkill* UISkillManager::SpawnSkill(SkillName skillName) {
     button->Init(&skill);
     _skillList.emplace_back(button);
     if (uiBlank) uiBlank->SetActive(false);
+    const float first = -0.5f * buttonSpacing * static_cast<float>(_skillList.size() - 1);
+    for (size_t i = 0; i < _skillList.size(); ++i)
+        if (auto* rect = _skillList[i] ? dynamic_cast<engine::RectTransform*>(_skillList[i]->transform()) : nullptr)
+            rect->setAnchoredPosition({first + buttonSpacing * static_cast<float>(i), 0});
     return button;
 }
 

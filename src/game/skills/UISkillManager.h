@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::RectTransform> contain;
     engine::Ref<engine::GameObject> uiBlank;  // shown while the row is empty
     std::vector<engine::Ref<UISkill>> _skillList;
+    // Canvas units between the buttons' centres; the row stays centred as it fills.
+    float buttonSpacing = 230;
 
     // The hold on the time scale while the use-skill tutorial points at a button.
     static constexpr const char* TutorialHold = "use-skill tutorial";
