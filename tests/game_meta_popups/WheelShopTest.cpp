@@ -14,6 +14,7 @@
 #include "game/flow/GameHubUI.h"
 #include "meta/Popups/UIGetMoreGemsPopup.h"
 #include "meta/Popups/UIGetMoreGoldPopup.h"
+#include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Shop/UIInventoryShop.h"
 #include "meta/Shop/UIShopItem.h"
 #include "meta/Shop/UIShopPopup.h"
@@ -159,6 +160,32 @@ TEST_F(WheelShopTest, SkinPieceWithNoSkinLeftShowsAndPaysACurrencyPiece) {
     else
         EXPECT_EQ(profile.GemAmount(), gems + paid.amount);
     EXPECT_EQ(profile.userData.purchasedHoleSkins.size(), owned);
+}
+
+TEST_F(WheelShopTest, WinningASkinShowsTheNewSkinPopupWithoutButtonsAndDrawsAnotherSkin) {
+    auto& pieces = DataManager::Instance()->GetLotteryPieces();
+    int skinIndex = -1;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].rewardType == LotteryRewardType::HoleSkin) skinIndex = static_cast<int>(i);
+        pieces[i].chance = 0;
+    }
+    ASSERT_GE(skinIndex, 0);
+    pieces[skinIndex].chance = 100;
+    UISpinWheelPopup& popup = OpenWheel();
+    UILotteryPiece& piece = *popup.lotteryWheel->uiLotteryPieces[skinIndex];
+    const SkinType won = piece.holeSkinType;
+    ASSERT_NE(won, SkinType::None);
+    ASSERT_FALSE(Profile::Instance().IsOwnerSkin(won));
+    Tap(popup.spinButton->gameObject());
+    ASSERT_TRUE(RunUntil([] { return static_cast<bool>(UINewSkinPopup::Instance); }, 600));
+    for (auto* b : {UINewSkinPopup::Instance->refuseButton.get(), UINewSkinPopup::Instance->rewardBonusButton.get(),
+                    UINewSkinPopup::Instance->freeSkinButton.get()})
+        if (b) EXPECT_FALSE(b->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(Profile::Instance().IsOwnerSkin(won));
+    EXPECT_TRUE(log.Contains("Received Hole Skin Reward: " + engine::EnumName(won)));
+    // After the collect animation the slot shows a skin the player does not own yet.
+    ASSERT_TRUE(RunUntil([&] { return piece.holeSkinType != won; }, 1200));
+    EXPECT_FALSE(Profile::Instance().IsOwnerSkin(piece.holeSkinType));
 }
 
 TEST_F(WheelShopTest, FreeSpinThenVideoSpinsAndTheCountdownGivesItBackAcrossARestart) {

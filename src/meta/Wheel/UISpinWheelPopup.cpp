@@ -9,9 +9,11 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
 #include "meta/Popups/MetaHooks.h"
+#include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Wheel/LotteryWheel.h"
 #include "meta/Wheel/UILotteryPiece.h"
 #include "services/BannerManager.h"
+#include "services/NotificationManager.h"
 #include "services/Ads.h"
 #include "services/Analytic.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -165,6 +167,7 @@ void UISpinWheelPopup::OnSpinEnd(const LotteryPiece& piece) {
     }
     ShowStateDisplay();
     completeSpin.Invoke();
+    NotificationManager::Instance()->NotifyForSpinWheel(kReminderMinutes);
 }
 
 void UISpinWheelPopup::RevieSpin() {
@@ -177,8 +180,11 @@ void UISpinWheelPopup::OnTick(std::string time) {
 }
 
 engine::Routine UISpinWheelPopup::IE_TookNewSkin(HoleSkinData skinData) {
-    (void)skinData;
+    UINewSkinPopup::Show(skinData);
+    engine::Ref<UINewSkinPopup> popup = UINewSkinPopup::Instance;
+    if (popup) popup->DisableButtons();
     co_await engine::Wait(1);
+    if (popup) co_await popup->IE_Reward();
     if (lotteryWheel)
         for (auto& piece : lotteryWheel->uiLotteryPieces)
             if (piece && piece->rewardType == LotteryRewardType::HoleSkin) piece->UpdateUI();
