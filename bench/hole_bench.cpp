@@ -3,13 +3,19 @@
 // what the player sees of it (floating texts, flash, bounce, camera rig).
 //   BM_HoleRoundFrame/75    the densest shipped level (Level27) as laid out
 //   BM_HoleRoundFrame/320   its unit kinds on a dense grid over the whole map
+//   BM_HoleRoundFrame/80..1280   the same kinds on one fixed map, ever denser (the scaling)
 //   BM_HoleRound60Seconds   a full 60-second round, wall time
-// Frame times are per world.Step(); "median_us" is the median frame.
+// Frame times are per world.Step(); "median_us" is the median frame. "allocs_median" and
+// "allocs_max" count operator new calls per frame: ours, not Bullet's (it allocates through
+// malloc).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -32,17 +38,36 @@
 #include "platform/Platform.h"
 
 namespace {
+// operator new calls, counted while a frame is measured.
+thread_local long gAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
 
 struct Round {
     std::unique_ptr<engine::World> world;
     AutoplayBot* bot = nullptr;
+    bool fixedMap = false;
 
     GameController* gc() const { return GameController::Instance(); }
     bool InState(GameState s) const { return gc() && gc()->HasCurrentState() && gc()->CurrentState() == s; }
 
     // The gameplay scene at level 27 (the densest layout); with `items` above its count, its
-    // unit kinds are laid on a grid over the map instead.
-    explicit Round(int items) {
+    // unit kinds are laid on a grid over the map instead: rows of 16 going back, or with
+    // `fixedMap`, a grid over one area that gets denser with the count.
+    explicit Round(int items, bool fixedMap = false) : fixedMap(fixedMap) {
         engine::Debug::SetEchoToStderr(false);
         const auto dir = std::filesystem::temp_directory_path() / "sinkhole-hole-bench";
         std::filesystem::remove_all(dir);
@@ -66,7 +91,15 @@ struct Round {
             if (u) world->DestroyImmediate(u->gameObject());
         level.Armies.clear();
         // 40 x 60 of map: 16 across, rows 2.4 apart, leaving the hole's start clear.
-        const int across = 16;
+        int across = 16;
+        float dx = 2.5f, dz = 2.1f;
+        if (fixedMap) {
+            // The area the 320 take: 37.5 across, 42 deep.
+            across = std::max(1, static_cast<int>(std::lround(std::sqrt(items * 37.5f / 42.0f))));
+            const int rows = (items + across - 1) / across;
+            dx = 37.5f / static_cast<float>(across);
+            dz = 42.0f / static_cast<float>(rows);
+        }
         for (int i = 0; i < items; ++i) {
             const JsonUnit& kind = layout.jsonUnits[static_cast<size_t>(i) % layout.jsonUnits.size()];
             Unit* u = gc()->UnitFactory->CreateArmy(kind.unitID);
@@ -74,8 +107,8 @@ struct Round {
             const float s = u->Stats->FixScale;
             u->transform()->setLocalScale(engine::Vector3(s, s, s));
             u->SetMode(Unit::Mode::Hole);
-            const float x = -18.75f + 2.5f * static_cast<float>(i % across);
-            const float z = -13.0f + 2.1f * static_cast<float>(i / across);
+            const float x = -18.75f + dx * static_cast<float>(i % across);
+            const float z = -13.0f + dz * static_cast<float>(i / across);
             u->transform()->setPosition(engine::Vector3(x, 0, z));
             u->transform()->setLocalEulerAngles(engine::Vector3(0, 180, 0));
             level.Armies.emplace_back(u);
@@ -83,27 +116,51 @@ struct Round {
     }
 };
 
-void BM_HoleRoundFrame(benchmark::State& state) {
-    Round round(static_cast<int>(state.range(0)));
+void MeasureFrames(benchmark::State& state, Round& round) {
     Hole* hole = round.gc()->Hole.get();
     hole->SetTime(1000000);  // the round never times out while measured
     std::vector<double> frames;
+    std::vector<long> allocations;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    allocations.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
+        const long before = gAllocations;
         const auto t0 = std::chrono::steady_clock::now();
         round.world->Step();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        allocations.push_back(gAllocations - before);
         state.SetIterationTime(s);
         frames.push_back(s * 1e6);
     }
     std::sort(frames.begin(), frames.end());
+    std::sort(allocations.begin(), allocations.end());
     state.counters["median_us"] = frames.empty() ? 0 : frames[frames.size() / 2];
+    state.counters["allocs_median"] =
+        allocations.empty() ? 0 : static_cast<double>(allocations[allocations.size() / 2]);
+    state.counters["allocs_max"] = allocations.empty() ? 0 : static_cast<double>(allocations.back());
     state.counters["items"] = static_cast<double>(round.gc()->Level()->ItemCount());
     state.counters["swallowed"] = static_cast<double>(hole->collectedItems.size());
+}
+
+void BM_HoleRoundFrame(benchmark::State& state) {
+    Round round(static_cast<int>(state.range(0)));
+    MeasureFrames(state, round);
 }
 BENCHMARK(BM_HoleRoundFrame)
     ->Arg(75)
     ->Arg(320)
     ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_HoleRoundFrameFixedMap(benchmark::State& state) {
+    Round round(static_cast<int>(state.range(0)), true);
+    MeasureFrames(state, round);
+}
+BENCHMARK(BM_HoleRoundFrameFixedMap)
+    ->RangeMultiplier(2)
+    ->Range(80, 1280)
+    ->Iterations(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

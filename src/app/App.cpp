@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -140,8 +141,11 @@ int Run(const Options& o) {
     const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
     auto next = std::chrono::steady_clock::now();
     int frames = 0;
+    FrameStats stats;
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
+        const auto frameStart = FrameStats::Clock::now();
         world.Step();
+        if (o.stats) stats.Add(FrameStats::Clock::now() - frameStart);
         ++frames;
         if (int sig = platform::QuitSignals::Received(); sig != 0 && !world.quitRequested()) {
             engine::Debug::Log(std::string("Quit on signal ") + strsignal(sig) + ": saving");
@@ -162,6 +166,7 @@ int Run(const Options& o) {
     }
 #endif
     world.SendApplicationQuit();
+    if (o.stats) std::printf("%s\n", stats.Summary().c_str());
     return 0;
 }
 

@@ -35,7 +35,8 @@ std::string HelpText() {
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
            "  --connectivity-watch  probe the connection and show the no-internet popup\n"
-           "  --seed N            seed the shared random generator\n";
+           "  --seed N            seed the shared random generator\n"
+           "  --stats             at exit, print frame times, time to the first frame and peak memory\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -69,6 +70,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--no-ads") o.noAds = true;
         else if (a == "--connectivity-watch") o.connectivityWatch = true;
+        else if (a == "--stats") o.stats = true;
         else if (a == "--frames") {
             if (!needInt(i, a, 1, 100000000, n)) return r;
             o.frames = static_cast<int>(n);

@@ -14,6 +14,7 @@ struct Options {
     bool autoplay = false;
     bool noAds = false;
     bool connectivityWatch = false;  // the desktop's ad networks need no connection, so off by default
+    bool stats = false;  // print frame times and peak memory at exit
     int frames = -1;  // stop after N frames; -1 runs until quit
     int levels = -1;  // autoplay: stop after N level ends
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)

@@ -1,6 +1,7 @@
 #include "platform/Notifications.h"
 
 #include <ctime>
+#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -22,6 +23,14 @@ std::string DesktopNotifications::FormatTime(std::chrono::system_clock::time_poi
 }
 
 namespace {
+bool ParseTime(const std::string& iso, std::chrono::system_clock::time_point& out) {
+    std::tm tm{};
+    const char* end = strptime(iso.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm);
+    if (!end || *end) return false;
+    out = std::chrono::system_clock::from_time_t(timegm(&tm));
+    return true;
+}
+
 nlohmann::ordered_json Line(const char* event) {
     nlohmann::ordered_json j;
     j["event"] = event;
@@ -29,6 +38,29 @@ nlohmann::ordered_json Line(const char* event) {
     return j;
 }
 }  // namespace
+
+void DesktopNotifications::LoadPending() {
+    if (loaded_) return;
+    loaded_ = true;
+    std::ifstream in(FilePath());
+    const auto now = std::chrono::system_clock::now();
+    for (std::string line; std::getline(in, line);) {
+        // A torn or foreign line is skipped: the record is a log, not the game's save.
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) continue;
+        const std::string event = j["event"];
+        if (event == "cancelled all") {
+            scheduled.clear();
+        } else if (event == "cancelled" && j.contains("id") && j["id"].is_number_integer()) {
+            const int id = j["id"];
+            std::erase_if(scheduled, [id](const Scheduled& s) { return s.id == id; });
+        } else if (event == "scheduled" && j.contains("id") && j["id"].is_number_integer()) {
+            Scheduled s{j["id"].get<int>(), j.value("channel", ""), {j.value("title", ""), j.value("text", ""), {}}};
+            if (ParseTime(j.value("fireTime", ""), s.notification.FireTime) && s.notification.FireTime > now)
+                scheduled.push_back(std::move(s));
+        }
+    }
+}
 
 void DesktopNotifications::RequestPermission(const std::string& permission) {
     // A desktop has nobody to ask: the request is granted.
@@ -49,6 +81,7 @@ void DesktopNotifications::RegisterChannel(const NotificationChannel& c) {
 }
 
 void DesktopNotifications::SendNotification(const LocalNotification& n, const std::string& channel, int id) {
+    LoadPending();
     scheduled.push_back({id, channel, n});
     auto j = Line("scheduled");
     j["id"] = id;
@@ -60,6 +93,7 @@ void DesktopNotifications::SendNotification(const LocalNotification& n, const st
 }
 
 void DesktopNotifications::CancelNotification(int id) {
+    LoadPending();
     auto j = Line("cancelled");
     j["id"] = id;
     j["scheduled"] = nlohmann::ordered_json::array();
@@ -70,6 +104,7 @@ void DesktopNotifications::CancelNotification(int id) {
 }
 
 void DesktopNotifications::CancelAllNotifications() {
+    LoadPending();
     auto j = Line("cancelled all");
     j["scheduled"] = scheduled.size();
     scheduled.clear();

@@ -52,12 +52,18 @@ public:
     static std::string FormatTime(std::chrono::system_clock::time_point t);
 
     bool permissionGranted = false;
+    // What an earlier run left scheduled and not yet fired, read back from the file on first
+    // use, so a start's "cancel all" takes those away too.
+    void LoadPending();
     struct Scheduled {
         int id;
         std::string channel;
         LocalNotification notification;
     };
-    std::vector<Scheduled> scheduled;  // this run's, not yet cancelled
+    std::vector<Scheduled> scheduled;  // pending, not yet cancelled
+
+private:
+    bool loaded_ = false;
 };
 
 // The store's in-app review: a review flow is requested, then launched with what came back.

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include "TestWorld.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Paths.h"
 
@@ -280,6 +282,40 @@ TEST_F(AudioClipFiles, LoadsByPathOnceAndReportsFaultyFiles) {
         EXPECT_EQ(e.jsonPath, "$.clip");
         EXPECT_NE(std::string(e.what()).find("Sounds/none"), std::string::npos);
     }
+}
+
+// A headless game never synthesises; where the backend reads samples, a worker makes them
+// after loading, the same samples the main thread would make, and a clip that plays first is
+// made at once.
+TEST_F(AudioClipFiles, SamplesAreMadeOnlyWhereABackendReadsThem) {
+    const std::string recipe =
+        R"({"$type":"AudioClip","voices":[{"wave":"square","frequency":300,"duration":0.5}]})";
+    Write("beep", recipe);
+    Write("boop", recipe);
+
+    auto beep = AudioClip::Load("Sounds/beep");
+    auto* src = Create()->AddComponent<engine::AudioSource>();
+    src->clip = beep;
+    src->Play();
+    RunFrames(2);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(beep->length(), 0.51f, 1e-4f);
+    EXPECT_FALSE(beep->synthesised());
+
+    struct Reading : engine::HeadlessAudioBackend {
+        bool readsSamples() const override { return true; }
+    };
+    auto& audio = world->System<engine::AudioSystem>();
+    audio.SetBackend(std::make_unique<Reading>());
+    auto boop = AudioClip::Load("Sounds/boop");
+    for (int i = 0; i < 500 && !boop->synthesised(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(boop->synthesised());
+    EXPECT_EQ(boop->data(), Synth(recipe)->data());
+
+    src->Play();
+    EXPECT_TRUE(beep->synthesised());
+    EXPECT_EQ(beep->data(), boop->data());
 }
 
 // The game's sounds: every one synthesises, is audible, does not clip; the music loops cleanly.

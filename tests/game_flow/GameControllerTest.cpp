@@ -12,6 +12,8 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
+#include "game/battle/Unit.h"
+#include "game/hole/Hole.h"
 #include "game/level/Level.h"
 #include "services/AppReviewManager.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -175,6 +177,46 @@ TEST_F(GameControllerTest, PShortcutRequestsTheBattleHandOver) {
     Input::InjectKey(KeyCode::P, false);
     RunFrames(1);
     EXPECT_EQ(State(), GameState::BetwenningHoleAndBattle);
+}
+
+}  // namespace
+
+namespace {
+
+// The battle screen's native-ad panel goes with a battle that starts with an army.
+class NativePanelTest : public GameControllerTest {
+protected:
+    GameObject* Panel() {
+        Transform* t = world->Find("NativeBattlePanel")->transform()->Find("NativeX");
+        return t ? t->gameObject() : nullptr;
+    }
+    void EnterBattle(bool withArmy) {
+        LoadGameplay();
+        RunFor(1.5);
+        auto* gc = GameController::Instance();
+        ASSERT_EQ(State(), GameState::Menu);
+        if (withArmy) {
+            ASSERT_FALSE(gc->Level()->Armies.empty());
+            gc->Hole->collectedItems.push_back(gc->Level()->Armies.front().get());
+        }
+        gc->ChangeState(GameState::Battle);
+        RunFrames(2);
+    }
+};
+
+TEST_F(NativePanelTest, HiddenUntilABattleThatStartsWithAnArmy) {
+    EnterBattle(true);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->activeSelf());
+    GameController::Instance()->ChangeState(GameState::Win);
+    RunFor(1);
+    EXPECT_FALSE(Panel()->activeSelf()) << "faded out when the battle ends";
+}
+
+TEST_F(NativePanelTest, AnEmptyArmyShowsNoNativeAd) {
+    EnterBattle(false);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_FALSE(Panel()->activeSelf());
 }
 
 }  // namespace

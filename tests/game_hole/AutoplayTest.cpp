@@ -1,5 +1,7 @@
 // The bot plays a real round of the first level through the input layer.
 #include "HoleFixture.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameUI.h"
 #include "game/hole/AutoplayBot.h"
 
 using namespace hole_testing;
@@ -88,6 +90,10 @@ TEST_F(AutoplayTest, TheBotTakesABonusLevelsRewardAndReportsItsEnd) {
     EXPECT_GT(e.coins, 0);
     EXPECT_EQ(e.nextLevel, 7);
     EXPECT_EQ(Profile::Instance().CoinAmount(), coins + e.coins);
+    // The game screen counted them up during the round.
+    ASSERT_TRUE(gc()->gameUI);
+    EXPECT_TRUE(gc()->gameUI->BonusCoinGroup->activeSelf());
+    EXPECT_EQ(gc()->gameUI->LevelBonusCoinText->text, std::to_string(e.coins));
     EXPECT_TRUE(log.Contains(AutoplayBot::Format(e)));
     std::printf("%s\n", AutoplayBot::Format(e).c_str());
 }

@@ -153,7 +153,8 @@ class NotificationsTest : public ServicesTest {
 protected:
     std::vector<Json> Records() {
         std::vector<Json> out;
-        for (const auto& line : ReadLines("notifications.jsonl")) out.push_back(Json::parse(line));
+        for (const auto& line : ReadLines("notifications.jsonl"))
+            if (auto j = Json::parse(line, nullptr, false); !j.is_discarded()) out.push_back(j);
         return out;
     }
     std::vector<Json> Of(const std::string& event) {
@@ -235,6 +236,25 @@ TEST_F(NotificationsTest, ARestartTakesAwayTheRandomRemindersOfTheLastSchedule) 
     EXPECT_EQ(cancelled[1]["id"], NotificationManager::RANDOM);
     EXPECT_EQ(cancelled[1]["scheduled"].size(), 2u);
     EXPECT_EQ(Of("scheduled").size(), 4u);
+}
+
+TEST_F(NotificationsTest, TheStartCancelsWhatAnEarlierRunLeftScheduled) {
+    using platform::DesktopNotifications;
+    const auto now = std::chrono::system_clock::now();
+    auto at = [&](std::chrono::minutes m) { return DesktopNotifications::FormatTime(now + m); };
+    WriteDataFile("notifications.jsonl",
+                  Json{{"event", "scheduled"}, {"id", 1004}, {"title", "a"}, {"fireTime", at(std::chrono::minutes(60))}}.dump() +
+                      "\n" +
+                      Json{{"event", "scheduled"}, {"id", 1002}, {"title", "b"}, {"fireTime", at(std::chrono::minutes(90))}}.dump() +
+                      "\n" +
+                      Json{{"event", "scheduled"}, {"id", 1001}, {"title", "fired"}, {"fireTime", at(-std::chrono::minutes(5))}}.dump() +
+                      "\n" + Json{{"event", "cancelled"}, {"id", 1002}}.dump() + "\n{torn line\n" +
+                      Json{{"event", "scheduled"}, {"id", 1003}, {"title", "c"}, {"fireTime", at(std::chrono::minutes(240))}}.dump() +
+                      "\n");
+    Start({60});
+    const auto all = Of("cancelled all");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["scheduled"], 2) << "the unfired, uncancelled 1004 and 1003";
 }
 
 TEST_F(NotificationsTest, TheReviewRequestIsRecorded) {

@@ -28,12 +28,15 @@ public:
     virtual const char* name() const = 0;
     // Main thread, at the end of every frame: every slot (always the same count).
     virtual void Submit(const std::vector<VoiceState>& voices) = 0;
+    // Whether it reads the clips' samples; a backend that does not leaves them unsynthesised.
+    virtual bool readsSamples() const { return true; }
 };
 
 // No device: keeps the last frame's voices so tests can see what would be heard.
 class HeadlessAudioBackend : public AudioBackend {
 public:
     const char* name() const override { return "headless"; }
+    bool readsSamples() const override { return false; }
     void Submit(const std::vector<VoiceState>& voices) override {
         voices_ = voices;
         ++frames_;

@@ -7,7 +7,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/Resources.h"
+#include "engine/core/World.h"
 
 // Index: recipe model -> reading and checking -> synthesis -> clip -> WAV -> field codec
 
@@ -523,8 +525,9 @@ void RenderNote(const VoiceRecipe& v, const ClipRecipe& clip, double t0, double 
 AudioClip::AudioClip() : recipe_(std::make_unique<ClipRecipe>()) {}
 AudioClip::~AudioClip() = default;
 
-void AudioClip::Ensure() const {
-    std::call_once(once_, [this] {
+// The clip's size comes from its recipe alone: length and format never wait for synthesis.
+void AudioClip::Measure() const {
+    std::call_once(measured_, [this] {
         const ClipRecipe& r = *recipe_;
         if (!r.hasVoices) return;  // made in code, or an incomplete recipe (Load reports it)
         channels_ = r.channels;
@@ -533,8 +536,17 @@ void AudioClip::Ensure() const {
         if (end <= 0)
             for (auto& v : r.voices) end = std::max(end, v.End());
         // (the small margin keeps 0.21 s from becoming one frame longer through rounding noise)
-        const int frames = std::max(1, static_cast<int>(r.length > 0 ? std::lround(end * r.sampleRate)
-                                                                     : std::ceil(end * r.sampleRate - 1e-6)));
+        frames_ = std::max(1, static_cast<int>(r.length > 0 ? std::lround(end * r.sampleRate)
+                                                            : std::ceil(end * r.sampleRate - 1e-6)));
+    });
+}
+
+void AudioClip::Ensure() const {
+    Measure();
+    std::call_once(once_, [this] {
+        const ClipRecipe& r = *recipe_;
+        if (!r.hasVoices) return;
+        const int frames = frames_;
         data_.assign(static_cast<size_t>(frames) * channels_, 0.0f);
         Target dst{data_, frames, channels_, r.loop};
         for (size_t i = 0; i < r.voices.size(); ++i) {
@@ -549,22 +561,27 @@ void AudioClip::Ensure() const {
         }
         for (float s : data_) peak_ = std::max(peak_, std::fabs(s));
     });
+    synthesised_ = true;
+}
+
+bool AudioClip::synthesised() const {
+    return synthesised_;
 }
 
 float AudioClip::length() const {
-    Ensure();
+    Measure();
     return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples()) / frequency_) : 0.0f;
 }
 int AudioClip::samples() const {
-    Ensure();
-    return channels_ > 0 ? static_cast<int>(data_.size() / channels_) : 0;
+    Measure();
+    return frames_;
 }
 int AudioClip::frequency() const {
-    Ensure();
+    Measure();
     return frequency_;
 }
 int AudioClip::channels() const {
-    Ensure();
+    Measure();
     return channels_;
 }
 const std::vector<float>& AudioClip::data() const {
@@ -584,7 +601,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     if (!clip) return nullptr;
     CheckComplete(*clip->recipe_, Resources::FilePath(path));
     clip->resourcePath_ = path;
-    clip->Ensure();
+    if (World* w = World::Current())
+        if (auto* audio = w->FindSystem<AudioSystem>()) audio->Prepare(clip);
     return clip;
 }
 
@@ -605,7 +623,6 @@ std::shared_ptr<AudioClip> AudioClip::FromRecipe(const Json& recipe, const std::
     clip->name = name;
     TypeRegistry::Get("AudioClip").ReadFields(clip.get(), fields, ctx);
     CheckComplete(*clip->recipe_, file);
-    clip->Ensure();
     return clip;
 }
 
@@ -618,12 +635,16 @@ std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vecto
         throw std::invalid_argument("AudioClip::Create: sample count is not a whole number of frames");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    std::call_once(clip->once_, [&] {
-        clip->data_ = std::move(data);
+    std::call_once(clip->measured_, [&] {
         clip->channels_ = channels;
         clip->frequency_ = frequency;
+        clip->frames_ = static_cast<int>(data.size() / static_cast<size_t>(channels));
+    });
+    std::call_once(clip->once_, [&] {
+        clip->data_ = std::move(data);
         for (float s : clip->data_) clip->peak_ = std::max(clip->peak_, std::fabs(s));
     });
+    clip->synthesised_ = true;
     return clip;
 }
 

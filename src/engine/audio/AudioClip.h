@@ -33,6 +33,7 @@
 //   }
 // Mistakes (unknown keys or waves, negative durations, ...) raise ContentError naming the file
 // and the JSON path.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,10 +66,13 @@ public:
     const std::vector<float>& data() const;
     // Largest absolute sample value.
     float peak() const;
+    // Whether the samples exist yet (the size and format above never wait for them).
+    bool synthesised() const;
     // The resource path it was loaded from ("Sounds/pop"); empty for clips made in code.
     const std::string& resourcePath() const { return resourcePath_; }
 
-    // Loads and synthesises "Sounds/<Name>"-style resource paths ("@" prefix allowed); cached
+    // Loads "Sounds/<Name>"-style resource paths ("@" prefix allowed), synthesised on first use
+    // of the samples or ahead on the audio system's worker; cached
     // per path like every asset. nullptr when the file does not exist; ContentError when the
     // recipe is wrong.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
@@ -81,22 +85,25 @@ public:
 
 private:
     friend struct detail::AudioClipAccess;
-    // Synthesis runs once, on first use of the samples (Load does it at once).
+    // Synthesis runs once, on first use of the samples (or on the audio system's worker).
+    void Measure() const;
     void Ensure() const;
 
     std::unique_ptr<detail::ClipRecipe> recipe_;
     std::string resourcePath_;
-    mutable std::once_flag once_;
+    mutable std::once_flag measured_, once_;
+    mutable std::atomic<bool> synthesised_{false};
     mutable std::vector<float> data_;
     mutable int channels_ = 1;
     mutable int frequency_ = 44100;
+    mutable int frames_ = 0;
     mutable float peak_ = 0;
 };
 
 // Writes a clip as a 16-bit PCM WAV file; throws std::runtime_error naming the file on failure.
 void WriteWav(const AudioClip& clip, const std::string& path);
 
-// A clip field in content is a resource path, "@Sounds/pop"; it loads and synthesises at once.
+// A clip field in content is a resource path, "@Sounds/pop"; it loads at once.
 template <>
 struct FieldCodec<std::shared_ptr<AudioClip>, void> {
     static void Read(const Json& j, std::shared_ptr<AudioClip>& clip, ReadContext& ctx);

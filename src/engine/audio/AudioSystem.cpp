@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -21,10 +25,55 @@ AudioSystem::AudioSystem(World& world)
     submit_.resize(kMaxVoices);
 }
 
+// One worker synthesising clips in the order they were loaded. A clip asked for before its
+// turn is synthesised by the asker (its once-flag makes the two agree).
+struct AudioSystem::Preparer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<AudioClip>> queue;
+    bool stop = false;
+    std::thread thread{[this] { Run(); }};
+
+    ~Preparer() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void Add(const std::shared_ptr<AudioClip>& clip) {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(clip);
+        }
+        wake.notify_one();
+    }
+    void Run() {
+        for (;;) {
+            std::shared_ptr<AudioClip> clip;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stop || !queue.empty(); });
+                if (stop) return;
+                clip = std::move(queue.front());
+                queue.pop_front();
+            }
+            clip->data();
+        }
+    }
+};
+
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
+}
+
+void AudioSystem::Prepare(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip || !backend_->readsSamples()) return;
+    if (!preparer_) preparer_ = std::make_unique<Preparer>();
+    preparer_->Add(clip);
 }
 
 void AudioSystem::setVolume(float v) {
@@ -57,7 +106,8 @@ uint64_t AudioSystem::Start(AudioSource* source, const std::shared_ptr<AudioClip
         }
         Free(*slot);
     }
-    clip->data();  // synthesise now, on the main thread, before any backend reads it
+    // Synthesised before any backend reads it, on the main thread if the worker has not yet.
+    if (backend_->readsSamples()) clip->data();
     slot->id = nextId_++;
     slot->source = source;
     slot->clip = clip;
@@ -159,6 +209,7 @@ void AudioSystem::OnEndOfFrame() {
 }
 
 void AudioSystem::OnWorldShutdown() {
+    preparer_.reset();
     for (auto& v : voices_) Free(v);
     for (auto& s : submit_) s = VoiceState{};
     backend_->Submit(submit_);

@@ -32,6 +32,9 @@ public:
 
     // Replaces the backend (nullptr: headless). The voices carry over.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
+    // Synthesises the clip on a worker when the backend reads samples, so it is ready before
+    // it first plays; otherwise nothing (a headless game never synthesises).
+    void Prepare(const std::shared_ptr<AudioClip>& clip);
     AudioBackend& backend() { return *backend_; }
 
     // The listener: a gain over everything, 0..1, and a pause of every source that does not
@@ -75,6 +78,8 @@ private:
 
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
+    struct Preparer;
+    std::unique_ptr<Preparer> preparer_;
     std::vector<Voice> voices_;
     std::vector<VoiceState> submit_;
     uint64_t nextId_ = 1;

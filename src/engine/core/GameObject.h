@@ -13,6 +13,12 @@ namespace engine {
 class Scene;
 class World;
 
+namespace detail {
+// One address per component type, for GetComponent's answers.
+template <class T>
+inline const char kComponentKey = 0;
+}  // namespace detail
+
 class GameObject : public Object {
 public:
     // Creates an object in the current world's active scene.
@@ -43,11 +49,21 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
+    // Answers, found or not, are kept per type until a component is added or destroyed: a
+    // dynamic_cast per component per call was a sixth of a hole frame.
     template <class T>
     T* GetComponent() const {
+        const void* key = &detail::kComponentKey<T>;
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) {
+                found = t;
+                break;
+            }
+        lookups_.push_back({key, static_cast<void*>(found)});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -110,8 +126,14 @@ private:
         return true;
     }
     void UpdateActiveInHierarchy(bool parentActive);
+    void ForgetLookups() { lookups_.clear(); }
 
+    struct Lookup {
+        const void* key;
+        void* found;  // a T*: interfaces are looked up too
+    };
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     Transform* transform_ = nullptr;
     World* world_ = nullptr;
     Scene* scene_ = nullptr;

@@ -133,6 +133,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->gameObject_ = this;
     raw->world_ = world_;
     components_.push_back(std::move(c));
+    ForgetLookups();
     world_->RegisterCallbacks(raw);
     if (!constructing_ && activeInHierarchy_) world_->Activate(raw);
     return raw;
@@ -541,6 +542,7 @@ void World::Destroy(Component* c) {
         return;
     }
     c->destroyRequested_ = true;
+    if (GameObject* go = c->gameObject()) go->ForgetLookups();
     pendingComponentDestroy_.push_back(c);
 }
 
@@ -556,6 +558,7 @@ void World::DestroyNow(GameObject* root) {
     // OnDisable on everything live, then OnDestroy on everything ever awoken.
     for (GameObject* go : sub) {
         go->destroyRequested_ = true;
+        go->ForgetLookups();
         for (size_t i = 0; i < go->components_.size(); ++i) {
             Component* c = go->components_[i].get();
             c->destroyRequested_ = true;
@@ -607,8 +610,9 @@ void World::FlushDestroys() {
     std::erase_if(fixedUpdateList_, deadC);
     std::erase_if(startQueue_, deadC);
     for (auto& go : objects_)
-        if (!go->dead_)
-            std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; });
+        if (!go->dead_ &&
+            std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return c->dead_; }))
+            go->ForgetLookups();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->dead_; });
 }
 

@@ -197,8 +197,10 @@ bool GLRenderer::Init(std::string& error) {
            mesh_.U("uLightDir"),  mesh_.U("uLightColor"), mesh_.U("uAmbient")};
     sprite_.id = Link(kSpriteVS, kSpriteFS, error);
     if (!sprite_.id) return false;
+    su_ = {sprite_.U("uViewProj"), sprite_.U("uSoftInner"), sprite_.U("uHasTex"), sprite_.U("uTex")};
     ui_.id = Link(kUiVS, kUiFS, error);
     if (!ui_.id) return false;
+    uu_ = {ui_.U("uScreen"), ui_.U("uTex"), ui_.U("uText")};
 
     gl::GenVertexArrays(1, &spriteVao_);
     gl::GenBuffers(1, &spriteVbo_);
@@ -417,11 +419,8 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     gl::Uniform3f(mu_.ambient, ambient_.x, ambient_.y, ambient_.z);
     gl::Uniform1i(mu_.tex, 0);
 
-    struct Transparent {
-        MeshRenderer* r;
-        float depth;
-    };
-    std::vector<Transparent> transparent;
+    std::vector<Transparent>& transparent = transparent_;
+    transparent.clear();
     for (MeshRenderer* r : g.meshRenderers) {
         if (!InMask(cam.cullingMask, r)) continue;
         auto mesh = r->drawnMesh();
@@ -438,7 +437,8 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    std::vector<BlobShadow> blobs;
+    std::vector<BlobShadow>& blobs = blobs_;
+    blobs.clear();
     g.CollectBlobShadows(blobs);
     scratch_.clear();
     GraphicsSystem::BuildBlobShadowQuads(blobs, scratch_);
@@ -467,7 +467,8 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         const Material& m = t->drawnMaterial();
         DrawSprites(scratch_, 0.6f, m.EffectiveTexture("_BaseMap", t->propertyBlock()));
     }
-    std::vector<std::pair<float, ParticleSystem*>> systems;
+    auto& systems = systems_;
+    systems.clear();
     for (ParticleSystem* ps : g.particleSystems)
         if (ps->particleCount() > 0 && InMask(cam.cullingMask, ps))
             systems.push_back({glm::distance(ps->transform()->position(), eye), ps});
@@ -479,6 +480,13 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     }
     gl::DepthMask(GL_TRUE);
 }
+
+namespace {
+// The shader's property names, made once rather than per draw.
+const std::string kColorName = "_Color", kTopName = "_TopColor", kBottomName = "_BottomColor",
+                  kFlashName = "_Flash", kHitName = "_HitIntensity", kGrayName = "_GrayScale",
+                  kBaseMapName = "_BaseMap";
+}  // namespace
 
 void GLRenderer::DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
                           const MaterialPropertyBlock* block) {
@@ -501,15 +509,15 @@ void GLRenderer::DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& m
     gl::UniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
     const Bounds& b = mesh->bounds();
     gl::Uniform2f(mu_.gradRange, b.min().y, b.max().y);
-    SetColor(mu_.color, mat.EffectiveColor("_Color", block));
-    SetColor(mu_.top, mat.EffectiveColor("_TopColor", block));
-    SetColor(mu_.bottom, mat.EffectiveColor("_BottomColor", block));
+    SetColor(mu_.color, mat.EffectiveColor(kColorName, block));
+    SetColor(mu_.top, mat.EffectiveColor(kTopName, block));
+    SetColor(mu_.bottom, mat.EffectiveColor(kBottomName, block));
     gl::Uniform1i(mu_.shader, static_cast<int>(mat.shader));
-    gl::Uniform1f(mu_.flash, mat.EffectiveFloat("_Flash", block));
-    gl::Uniform1f(mu_.hit, mat.EffectiveFloat("_HitIntensity", block));
-    gl::Uniform1f(mu_.gray, mat.EffectiveFloat("_GrayScale", block));
+    gl::Uniform1f(mu_.flash, mat.EffectiveFloat(kFlashName, block));
+    gl::Uniform1f(mu_.hit, mat.EffectiveFloat(kHitName, block));
+    gl::Uniform1f(mu_.gray, mat.EffectiveFloat(kGrayName, block));
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, Texture(mat.EffectiveTexture("_BaseMap", block)));
+    gl::BindTexture(GL_TEXTURE_2D, Texture(mat.EffectiveTexture(kBaseMapName, block)));
     gl::BindVertexArray(gm->vao);
     gl::DrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     gl::BindVertexArray(0);
@@ -522,10 +530,10 @@ void GLRenderer::DrawSprites(const std::vector<BillboardVertex>& v, float softIn
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
     gl::UseProgram(sprite_.id);
-    gl::UniformMatrix4fv(sprite_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    gl::Uniform1f(sprite_.U("uSoftInner"), softInner);
-    gl::Uniform1i(sprite_.U("uHasTex"), tex ? 1 : 0);
-    gl::Uniform1i(sprite_.U("uTex"), 0);
+    gl::UniformMatrix4fv(su_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    gl::Uniform1f(su_.softInner, softInner);
+    gl::Uniform1i(su_.hasTex, tex ? 1 : 0);
+    gl::Uniform1i(su_.tex, 0);
     gl::ActiveTexture(GL_TEXTURE0);
     gl::BindTexture(GL_TEXTURE_2D, Texture(tex));
     gl::BindVertexArray(spriteVao_);
@@ -545,8 +553,8 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl::UseProgram(ui_.id);
-        gl::Uniform2f(ui_.U("uScreen"), static_cast<float>(view.width), static_cast<float>(view.height));
-        gl::Uniform1i(ui_.U("uTex"), 0);
+        gl::Uniform2f(uu_.screen, static_cast<float>(view.width), static_cast<float>(view.height));
+        gl::Uniform1i(uu_.tex, 0);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindVertexArray(uiVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -555,7 +563,7 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
 
     auto flush = [&](int textMode) {
         if (uiScratch_.empty()) return;
-        gl::Uniform1i(ui_.U("uText"), textMode);
+        gl::Uniform1i(uu_.text, textMode);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));

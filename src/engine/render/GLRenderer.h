@@ -64,6 +64,17 @@ private:
             lightColor, ambient;
     };
 
+    struct SpriteUniforms {
+        GLint viewProj, softInner, hasTex, tex;
+    };
+    struct UiUniforms {
+        GLint screen, tex, text;
+    };
+    struct Transparent {
+        MeshRenderer* r;
+        float depth;
+    };
+
     void DrawCamera(World& world, GraphicsSystem& g, Camera& cam, bool first, const Viewport& view);
     void DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
                   const MaterialPropertyBlock* block);
@@ -75,6 +86,8 @@ private:
 
     Program mesh_, sprite_, ui_;
     MeshUniforms mu_{};
+    SpriteUniforms su_{};
+    UiUniforms uu_{};
     bool reportedGlError_ = false;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
     GLuint whiteTex_ = 0;
@@ -85,6 +98,10 @@ private:
     Matrix4x4 viewProj_{1.0f};
     Vector3 lightDir_{0, -1, 0}, lightColor_{1, 1, 1}, ambient_{0.4f, 0.4f, 0.4f};
     std::vector<BillboardVertex> scratch_;
+    // Kept from frame to frame so drawing one allocates nothing.
+    std::vector<Transparent> transparent_;
+    std::vector<BlobShadow> blobs_;
+    std::vector<std::pair<float, ParticleSystem*>> systems_;
     std::vector<float> uiScratch_;
 };
 

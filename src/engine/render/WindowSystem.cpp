@@ -18,7 +18,18 @@ namespace engine {
 
 namespace {
 thread_local const WindowSettings* pendingSettings = nullptr;
+
+// Whether the current context draws on the CPU (Mesa's llvmpipe, softpipe or swrast).
+bool SoftwareRasteriser() {
+    auto getString = reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    if (!name) return false;
+    const char* r = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (std::strstr(r, soft)) return true;
+    return false;
 }
+}  // namespace
 
 struct WindowSystem::Impl {
     WindowSettings settings;
@@ -112,19 +123,33 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (m.settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    // 4x multisampling smooths the low-poly edges; without it where the driver refuses.
-    for (int samples : {4, 0}) {
+    auto open = [&](int samples, SDL_Window*& window, SDL_GLContext& context) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        m.window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    m.settings.width, m.settings.height, flags);
-        if (m.window) m.context = SDL_GL_CreateContext(m.window);
-        if (m.context || samples == 0) break;
-        if (m.window) SDL_DestroyWindow(m.window);
-        m.window = nullptr;
+        window = SDL_CreateWindow(m.settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  m.settings.width, m.settings.height, flags);
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (window && !context) SDL_DestroyWindow(window);
+        if (!context) window = nullptr;
+    };
+    // 4x multisampling smooths the low-poly edges on a GPU. A software rasteriser pays for
+    // every sample, half its frame, so there the window goes without. Which one draws is
+    // known only once a context exists: open without, then again with 4x on a GPU (kept
+    // without where the driver refuses).
+    open(0, m.window, m.context);
+    if (!m.context) fail("Cannot open the window with an OpenGL 3.3 core context");
+    SDL_GL_MakeCurrent(m.window, m.context);
+    if (!SoftwareRasteriser()) {
+        SDL_Window* window = nullptr;
+        SDL_GLContext context = nullptr;
+        open(4, window, context);
+        if (context) {
+            SDL_GL_DeleteContext(m.context);
+            SDL_DestroyWindow(m.window);
+            m.window = window;
+            m.context = context;
+        }
     }
-    if (!m.window) fail("Cannot open the window");
-    if (!m.context) fail("Cannot create an OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(m.window, m.context);
     SDL_GL_SetSwapInterval(m.settings.vsync ? 1 : 0);
 
@@ -145,8 +170,11 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     FontMetrics fm;
     text->Metrics(fm.ascent, fm.descent, fm.lineHeight);
     SetFontMetrics(fm);
-    Debug::Log("Window " + std::to_string(m.view.drawableW) + "x" + std::to_string(m.view.drawableH) + ", GL " +
-               rendererName());
+    int samples = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    Debug::Log("Window " + std::to_string(m.view.drawableW) + "x" + std::to_string(m.view.drawableH) + ", " +
+               (samples > 1 ? std::to_string(samples) + "x multisampling" : std::string("no multisampling")) +
+               ", GL " + rendererName());
 }
 
 WindowSystem::~WindowSystem() {

@@ -152,6 +152,9 @@ namespace {
 template <class Fn>
 void ForGroups(const GameObject* go, Fn&& fn) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
+        // Every button asks every frame: most ancestors have no group, which the object's
+        // kept lookup says without a cast per component.
+        if (!t->gameObject()->GetComponent<CanvasGroup>()) continue;
         bool stop = false;
         for (auto& c : t->gameObject()->components()) {
             auto* g = dynamic_cast<const CanvasGroup*>(c.get());

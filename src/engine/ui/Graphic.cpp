@@ -112,9 +112,11 @@ RectTransform* Graphic::rectTransform() const {
 }
 
 Canvas* Graphic::canvas() const {
-    for (const Transform* t = transform(); t; t = t->parent())
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        if (!t->gameObject()->GetComponent<Canvas>()) continue;  // the kept lookup, no casts
         for (auto& c : t->gameObject()->components())
             if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->isActiveAndEnabled()) return cv;
+    }
     return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/MoneyItemFactory.h"
+#include "game/flow/GameUI.h"
 #include "game/flow/Loading.h"
 #include "game/level/PoolManager.h"
 #include "game/level/UnitFactory.h"
@@ -65,6 +66,7 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
         .Field("MoneyItemFactory", &GameController::MoneyItemFactory)
         .Field("CacheManager", &GameController::CacheManager)
         .Field("UIAnimationsController", &GameController::UIAnimationsController)
+        .Field("gameUI", &GameController::gameUI)
         .Field("Joystick", &GameController::Joystick)
         .Field("HoleGroundCollider", &GameController::HoleGroundCollider)
         .Field("isTest", &GameController::isTest)
@@ -179,6 +181,7 @@ void GameController::ResetUpgradeData() {
 void GameController::CollectCoinInLevelBonus(int coinAmount) {
     LevelRewardBonus += coinAmount;
     bonusCoinText_ = std::to_string(LevelRewardBonus);
+    if (gameUI) gameUI->CollectCoinInLevelBonus(LevelRewardBonus);
 }
 
 ENGINE_REGISTER_TYPE(GameController)

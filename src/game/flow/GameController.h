@@ -26,6 +26,7 @@ class LevelLoader;
 class MoneyItemFactory;
 class UnitFactory;
 class UIAnimationsController;
+class GameUI;
 
 class GameController : public Tavo::StateMachine::TavoStateMachine<GameState, GameController> {
     ENGINE_COMPONENT(GameController)
@@ -49,6 +50,7 @@ public:
     engine::Ref<::MoneyItemFactory> MoneyItemFactory;
     engine::Ref<::CacheManager> CacheManager;
     engine::Ref<::UIAnimationsController> UIAnimationsController;
+    engine::Ref<::GameUI> gameUI;
     engine::Ref<engine::Joystick> Joystick;
     engine::Ref<engine::Collider> HoleGroundCollider;
 

@@ -16,6 +16,7 @@
 #include "game/data/PowerProgress.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameStates.h"
+#include "game/flow/GameUI.h"
 #include "game/hole/BaseCollectItem.h"
 #include "game/hole/Hole.h"
 #include "game/hole/HoleMoving.h"
@@ -79,6 +80,8 @@ void GameHole::OnEnter() {
     isShowedMoreTimePopup = false;
     if (engine::Joystick* stick = Owner->Joystick.get()) stick->ShowAndReset();
     if (uiPowerProgress) uiPowerProgress->gameObject()->SetActive(true);
+    if (const ::Level* level = Owner->Level(); level && level->IsLevelBonus() && Owner->gameUI)
+        Owner->gameUI->ShowGroupLevelBonus();
 }
 
 void GameHole::OnUpdate() {

@@ -27,8 +27,6 @@ engine::Ref<Loading>& InstanceRef() {
     }();
     return ref;
 }
-
-// The medium rectangle ad's size in density-independent units.
 }  // namespace
 
 void Loading::Reflect(engine::TypeBuilder<Loading>& t) {

@@ -16,12 +16,15 @@
 #include "services/NotificationManager.h"
 #include "services/Ads.h"
 #include "services/Analytic.h"
+#include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 #include "ui/Popups/PopupManager.h"
 
 engine::Ref<UISpinWheelPopup> UISpinWheelPopup::Instance;
 
 namespace {
+constexpr int SpinWheelReminderMinutes = 240;  // the wheel's free spin is back by then
+
 const bool kRegistered = [] {
     engine::StaticResets::Register([] { UISpinWheelPopup::Instance.reset(); });
     return true;
@@ -167,7 +170,7 @@ void UISpinWheelPopup::OnSpinEnd(const LotteryPiece& piece) {
     }
     ShowStateDisplay();
     completeSpin.Invoke();
-    NotificationManager::Instance()->NotifyForSpinWheel(kReminderMinutes);
+    NotificationManager::Instance()->NotifyForSpinWheel(SpinWheelReminderMinutes);
 }
 
 void UISpinWheelPopup::RevieSpin() {

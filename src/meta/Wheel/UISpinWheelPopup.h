@@ -22,7 +22,6 @@ class UISpinWheelPopup : public Merrox::Framework::BasePopup, public ICache {
     ENGINE_COMPONENT(UISpinWheelPopup)
 public:
     static constexpr const char* PopupName = "UISpinWheelPopup";
-    static constexpr int kReminderMinutes = 240;
 
     static inline GameSignal OnSpinClicked;  // the free spin was taken
     static engine::Ref<UISpinWheelPopup> Instance;

@@ -33,10 +33,9 @@ void HoleCollectEffect::Update() {
     const float flash = collectSpring.Pos();
     for (engine::Renderer* r : {holeRender.get(), innerFaceRender.get()}) {
         if (!r) continue;
-        engine::MaterialPropertyBlock block;
-        r->GetPropertyBlock(block);
-        block.SetFloat("_Flash", flash);
-        r->SetPropertyBlock(block);
+        r->GetPropertyBlock(block_);
+        block_.SetFloat("_Flash", flash);
+        r->SetPropertyBlock(block_);
     }
 }
 

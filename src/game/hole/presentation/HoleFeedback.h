@@ -5,6 +5,7 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/Material.h"
 #include "framework/Springs/Spring.h"
 
 namespace engine {
@@ -31,6 +32,9 @@ public:
     void Pulse() { collectSpring.Pulse(force); }
     void Update() override;
     static void Reflect(engine::TypeBuilder<HoleCollectEffect>& t);
+
+private:
+    engine::MaterialPropertyBlock block_;  // reused: a new one a frame allocated its entries
 };
 
 // The hole's spawn spring: the first Pulse (or Active) takes the model's scale at that time
