@@ -26,7 +26,8 @@ Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
 void AnimationPlayer::Reflect(TypeBuilder<AnimationPlayer>& t) {
     t.Field("clips", &AnimationPlayer::clips)
         .Field("playOnStart", &AnimationPlayer::playOnStart)
-        .Field("speed", &AnimationPlayer::speed);
+        .Field("speed", &AnimationPlayer::speed)
+        .Field("updateInterval", &AnimationPlayer::updateInterval);
 }
 
 void AnimationPlayer::Start() {
@@ -34,7 +35,17 @@ void AnimationPlayer::Start() {
 }
 
 void AnimationPlayer::Update() {
-    Advance(Time::deltaTime());
+    if (updateInterval <= 1) {
+        Advance(Time::deltaTime());
+        return;
+    }
+    pending_ += Time::deltaTime();
+    // Spread over the frames by object, so each frame poses an even share of a crowd.
+    const uint64_t phase = static_cast<uint64_t>(gameObject()->GetInstanceID());
+    if ((Time::frameCount() + phase) % static_cast<uint64_t>(updateInterval) != 0) return;
+    const float dt = pending_;
+    pending_ = 0;
+    Advance(dt);
 }
 
 // ---------------------------------------------------------------------------- binding
@@ -264,9 +275,11 @@ void AnimationPlayer::Apply() {
         if (!moved) continue;
         Transform* t = p.transform.get();
         if (!t) continue;
-        t->setLocalPosition(pose.position);
-        t->setLocalRotation(pose.rotation);
-        t->setLocalScale(pose.scale);
+        // An unchanged pose (a still part of a moving figure) costs its subtree nothing.
+        if (pose.position == t->localPosition() && pose.rotation == t->localRotation() &&
+            pose.scale == t->localScale())
+            continue;
+        t->SetLocalPose(pose.position, pose.rotation, pose.scale);
     }
     // A finished fade has now been shown at full weight: its outgoing clip can go.
     for (Layer& l : layers_) {
