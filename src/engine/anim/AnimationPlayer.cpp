@@ -275,11 +275,12 @@ void AnimationPlayer::Apply() {
         if (!moved) continue;
         Transform* t = p.transform.get();
         if (!t) continue;
-        // An unchanged pose (a still part of a moving figure) costs its subtree nothing.
-        if (pose.position == t->localPosition() && pose.rotation == t->localRotation() &&
-            pose.scale == t->localScale())
-            continue;
-        t->SetLocalPose(pose.position, pose.rotation, pose.scale);
+        pose.rotation = glm::normalize(pose.rotation);  // as the transform keeps it
+        // Each setter marks the part's subtree: an unchanged value (a still part of a moving
+        // figure, a clip that only turns) is not written.
+        if (pose.position != t->localPosition()) t->setLocalPosition(pose.position);
+        if (pose.rotation != t->localRotation()) t->setLocalRotation(pose.rotation);
+        if (pose.scale != t->localScale()) t->setLocalScale(pose.scale);
     }
     // A finished fade has now been shown at full weight: its outgoing clip can go.
     for (Layer& l : layers_) {

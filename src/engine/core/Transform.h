@@ -18,8 +18,6 @@ public:
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(const Vector3& s);
-    // All three at once: one change for the hierarchy below (animation poses many parts).
-    void SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s);
     Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
     void setLocalEulerAngles(const Vector3& deg) { setLocalRotation(EulerToQuaternion(deg)); }
 

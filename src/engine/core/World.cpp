@@ -185,12 +185,6 @@ void Transform::setLocalScale(const Vector3& s) {
     localScale_ = s;
     MarkDirty();
 }
-void Transform::SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    localPosition_ = p;
-    localRotation_ = glm::normalize(q);
-    localScale_ = s;
-    MarkDirty();
-}
 const Matrix4x4& Transform::localToWorldMatrix() const {
     if (dirty_) {
         Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
