@@ -82,7 +82,8 @@ def humanoid():
             track(WHOLE, FEET, position=bob(walk, 0.05), rotation=[[0, 6, 0, 0], [walk, 6, 0, 0]]),
             track(LEG_L, HIP, rotation=swing(walk, 30)),
             track(LEG_R, HIP, rotation=swing(walk, 30, phase=0.5)),
-            track(ARM_R + GUN, SHOULDER, rotation=swing(walk, 22, phase=0.5)),
+            track(ARM_R, SHOULDER, rotation=swing(walk, 22, phase=0.5)),
+            track(GUN, None, rotation=swing(walk / 2, 4)),
             track(ARM_L, SHOULDER, rotation=swing(walk, 22)),
             track(ARM_UP, SHOULDER, rotation=swing(walk, 8)),
         ]),
@@ -141,14 +142,17 @@ def archer():
 
 
 def gunner():
-    # Shoulder the gun, fire with a kick, lower it.
+    # Raise the gun to the shoulder still pointing ahead, fire with a kick, lower it.
     return {"$type": "AnimationSet", "extends": "Animations/Soldier", "clips": {
         "Attack": clip(0.7, [
-            track(GUN + [F + "Body/ArmR", F + "Body/HandR"], SHOULDER,
-                  rotation=[[0, 0, 0, 0], [0.2, -70, 0, 0], [0.3, -85, 0, 0], [0.4, -70, 0, 0], [0.7, 0, 0, 0]]),
+            track(GUN, None, position=[[0, 0, 0, 0], [0.2, 0, 0.22, 0.04], [0.3, 0, 0.24, -0.06], [0.4, 0, 0.22, 0.04],
+                                       [0.7, 0, 0, 0]],
+                  rotation=[[0, 0, 0, 0], [0.28, 0, 0, 0], [0.31, -12, 0, 0], [0.45, 0, 0, 0], [0.7, 0, 0, 0]]),
+            track([F + "Body/ArmR", F + "Body/HandR"], SHOULDER,
+                  rotation=[[0, 0, 0, 0], [0.2, -55, 0, 0], [0.4, -55, 0, 0], [0.7, 0, 0, 0]]),
             track(ARM_L, SHOULDER, rotation=[[0, 0, 0, 0], [0.2, -60, -25, 0], [0.4, -60, -25, 0], [0.7, 0, 0, 0]]),
-            track(WHOLE, FEET, position=[[0, 0, 0, 0], [0.28, 0, 0, 0], [0.32, 0, 0, -0.1], [0.5, 0, 0, 0], [0.7, 0, 0, 0]],
-                  rotation=[[0, 0, 0, 0], [0.28, 0, 0, 0], [0.32, -6, 0, 0], [0.5, 0, 0, 0], [0.7, 0, 0, 0]]),
+            track(WHOLE, FEET, position=[[0, 0, 0, 0], [0.28, 0, 0, 0], [0.32, 0, 0, -0.08], [0.5, 0, 0, 0], [0.7, 0, 0, 0]],
+                  rotation=[[0, 0, 0, 0], [0.28, 0, 0, 0], [0.32, -5, 0, 0], [0.5, 0, 0, 0], [0.7, 0, 0, 0]]),
         ], events=[{"time": 0.3, "name": "Atk"}]),
     }}
 

@@ -220,6 +220,8 @@ def animator_components(model):
     player = {"type": "AnimationPlayer", "clips": "@Animations/" + MODEL_CLIPS[model], "playOnStart": "Idle"}
     if model in SIMPLE_ANIMATED:
         return [player, {"type": "SimpleAnimator"}, {"type": "UnitHitEffect"}]
+    # Crowds are posed at half the frame rate, half of them each frame.
+    player["updateInterval"] = 2
     return [player, {"type": "ShaderAnimator"}]
 
 

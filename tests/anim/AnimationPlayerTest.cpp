@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,27 @@ TEST_F(PlayerTest, UpdateRunsOnScaledGameTime) {
     Time::setTimeScale(1);
     RunFor(0.5);
     EXPECT_GT(player->Time(), t + 0.4f);
+}
+
+TEST_F(PlayerTest, APlayerPosedEveryOtherFrameCatchesUpTimeAndEvents) {
+    GameObject* other = Create("Other");
+    Create("Arm", other->transform());
+    auto* half = other->AddComponent<AnimationPlayer>();
+    half->clips = set;
+    half->updateInterval = 2;
+    int halfHits = 0, fullHits = 0;
+    half->AddEventListener([&](const AnimationEvent& e) { halfHits += e.name == "Atk"; });
+    player->AddEventListener([&](const AnimationEvent& e) { fullHits += e.name == "Atk"; });
+    half->Play("Swing");
+    player->Play("Swing");
+    for (int i = 0; i < 200; ++i) {
+        RunFrames(1);
+        const float d = std::abs(half->Time() - player->Time());
+        EXPECT_LE(std::min(d, 1 - d), 1.5f / 60) << i;  // at most a frame behind, around the loop
+    }
+    RunFrames(1);
+    EXPECT_GE(halfHits, 3);
+    EXPECT_LE(std::abs(halfHits - fullHits), 1);
 }
 
 TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {

@@ -8,31 +8,35 @@
 #include "FuzzSupport.h"
 #include "engine/prefs/PlayerPrefs.h"
 
+namespace {
+namespace fs = std::filesystem;
+int SetAsideFiles(const fs::path& dir) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind("prefs.json.bad-", 0) == 0;
+    return n;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    namespace fs = std::filesystem;
     fuzz::Quiet();
     const fs::path dir = fuzz::Scratch() / "data";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "prefs.json", std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                             static_cast<std::streamsize>(size));
+    std::ofstream(dir / "prefs.json", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     engine::Paths::SetDataDir(dir.string());
-    std::string saved;
     {
         engine::World world;
-        auto& store = world.System<engine::PrefsStore>();
-        store.Set("fuzz", 1);
-        fuzz::Expect(store.Save(), "the store saves");
-        std::ifstream in(dir / "prefs.json", std::ios::binary);
-        saved.assign(std::istreambuf_iterator<char>(in), {});
+        engine::PlayerPrefs::SetInt("fuzz", 1);
+        engine::PlayerPrefs::Save();
     }
-    for (auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
-    std::ofstream(dir / "prefs.json", std::ios::binary) << saved;
+    fuzz::Expect(fs::exists(dir / "prefs.json"), "the store saves");
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename() != "prefs.json") fs::remove(e.path());
     {
         engine::World world;
-        auto& store = world.System<engine::PrefsStore>();
-        fuzz::Expect(store.setAsidePath().empty(), "a saved file loads again with nothing refused");
-        fuzz::Expect(store.Has("fuzz"), "a saved key loads again");
+        fuzz::Expect(engine::PlayerPrefs::GetInt("fuzz") == 1, "a saved key loads again");
     }
+    fuzz::Expect(SetAsideFiles(dir) == 0, "a saved file loads again with nothing refused");
     return 0;
 }

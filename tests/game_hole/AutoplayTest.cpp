@@ -1,6 +1,7 @@
 // The bot plays a real round of the first level through the input layer.
 #include "HoleFixture.h"
 #include "engine/ui/Text.h"
+#include "game/data/LevelProgressManager.h"
 #include "game/flow/GameUI.h"
 #include "game/hole/AutoplayBot.h"
 
@@ -96,6 +97,29 @@ TEST_F(AutoplayTest, TheBotTakesABonusLevelsRewardAndReportsItsEnd) {
     EXPECT_EQ(gc()->gameUI->LevelBonusCoinText->text, std::to_string(e.coins));
     EXPECT_TRUE(log.Contains(AutoplayBot::Format(e)));
     std::printf("%s\n", AutoplayBot::Format(e).c_str());
+}
+
+// The stage bar follows the bot across a stage's end: from the last level of the first stage
+// (a bonus level) to the first of the second, the bar turns over to levels 7 to 12.
+TEST_F(AutoplayTest, AfterTheBotsLevelsTheStageBarShowsTheStageReached) {
+    Profile& p = Profile::Instance();
+    p.SetLevel(6);
+    p.SetIsHoleUpgradeTutorialComplete(true);
+    p.SetIsUpgradeOutOfMoneyComplete(true);
+    gc()->RetryLevel();
+    ASSERT_TRUE(ReloadedToMenu());
+    auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+    ASSERT_TRUE(RunUntil([&] { return !bot->levelEnds.empty(); }, 60 * 240)) << "no level end";
+    ASSERT_TRUE(ReloadedToMenu());
+    ASSERT_EQ(p.Level(), 7);
+    // The bot starts the next round as soon as the home screen lets it.
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 60 * 30));
+    auto* bar = world->FindObjectOfType<LevelProgressManager>(true);
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> shown;
+    for (auto& card : bar->uiProgressList) shown.push_back(card->level);
+    EXPECT_EQ(shown, (std::vector<int>{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(p.PrevLevelProgress(), 7);
 }
 
 }  // namespace

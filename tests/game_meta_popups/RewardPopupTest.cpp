@@ -1,5 +1,7 @@
 // The end of a level in the real gameplay scene: the reward popup's payout, the video
 // multiplier, the reward track and the new-skin popup, the interstitial and the finish.
+#include <fstream>
+
 #include "MetaPopupsFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -15,6 +17,7 @@
 #include "game/level/Level.h"
 #include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Popups/UIRewardPopup.h"
+#include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 
 using namespace meta_testing;
@@ -285,6 +288,46 @@ TEST_F(RewardPopupTest, WinAndLoseOpenThePopupAfterTheirDelayAndCountLosses) {
     TapRefuse();
     ASSERT_TRUE(WaitFinished());
     EXPECT_EQ(p.NumberLevelLost(), 0) << "the next level starts the count again";
+}
+
+}  // namespace
+
+namespace {
+
+// The boss levels' ends: a won level 5 asks for a review and drops the boss reminder; a lost
+// level 12 schedules it.
+TEST_F(RewardPopupTest, BossLevelsEndWithTheReviewAndTheReminders) {
+    auto reminders = [&](const std::string& event) {
+        int n = 0;
+        std::ifstream in(dataDir / "notifications.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = engine::Json::parse(line);
+            n += j.value("event", "") == event && j.value("id", 0) == 1001;
+        }
+        return n;
+    };
+    NotificationManager::Instance();  // made at start-up, as the app does
+    Profile& p = Profile::Instance();
+    p.SetLevel(12);
+    gc()->RetryLevel();
+    ASSERT_TRUE(Reloaded());
+    const int scheduledBefore = reminders("scheduled");
+    EndBattle(false, 20);
+    TapRefuse();
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(reminders("scheduled"), scheduledBefore + 1) << "the lost-boss reminder";
+    ASSERT_TRUE(Reloaded());
+
+    p.SetLevel(5);
+    gc()->RetryLevel();
+    ASSERT_TRUE(Reloaded());
+    EndBattle(true, 20);
+    TapRefuse();
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_GE(reminders("cancelled"), 1) << "the boss reminder goes";
+    std::ifstream review(dataDir / "review.jsonl");
+    std::string line;
+    EXPECT_TRUE(static_cast<bool>(std::getline(review, line))) << "a review is requested after a won level 5";
 }
 
 }  // namespace

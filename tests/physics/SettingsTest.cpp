@@ -77,6 +77,33 @@ TEST_F(SettingsTest, WithoutASettingsFileTheDefaultsApply) {
     EXPECT_FLOAT_EQ(s.fixedTimestep, 0.02f);
 }
 
+TEST_F(SettingsTest, ABodyValueOutOfRangeNamesTheFileAndField) {
+    const struct {
+        const char* json;
+        const char* path;
+        const char* says;
+    } cases[] = {
+        {R"({"mass": -1})", "$.mass", "expected a value in 1e-07..1e+09, got -1"},
+        {R"({"mass": 1e30})", "$.mass", "expected a value in"},
+        {R"({"drag": -1})", "$.drag", "Rigidbody drag must be a finite value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const TypeInfo& info = TypeRegistry::Get("Rigidbody");
+        Component* comp = Create("Body")->AddComponent(info.createComponent());
+        ReadContext ctx;
+        ctx.file = "Armies/Ninja.json";
+        try {
+            info.ReadFields(info.fromObject(comp), Json::parse(c.json), ctx);
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file, "Armies/Ninja.json");
+            EXPECT_EQ(e.jsonPath, c.path);
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SettingsTest, ComponentsAreReflectedUnderTheirFieldNames) {
     struct Case {
         const char* type;

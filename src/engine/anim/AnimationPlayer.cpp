@@ -26,7 +26,8 @@ Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
 void AnimationPlayer::Reflect(TypeBuilder<AnimationPlayer>& t) {
     t.Field("clips", &AnimationPlayer::clips)
         .Field("playOnStart", &AnimationPlayer::playOnStart)
-        .Field("speed", &AnimationPlayer::speed);
+        .Field("speed", &AnimationPlayer::speed)
+        .Field("updateInterval", &AnimationPlayer::updateInterval);
 }
 
 void AnimationPlayer::Start() {
@@ -34,7 +35,17 @@ void AnimationPlayer::Start() {
 }
 
 void AnimationPlayer::Update() {
-    Advance(Time::deltaTime());
+    if (updateInterval <= 1) {
+        Advance(Time::deltaTime());
+        return;
+    }
+    pending_ += Time::deltaTime();
+    // Spread over the frames by object, so each frame poses an even share of a crowd.
+    const uint64_t phase = static_cast<uint64_t>(gameObject()->GetInstanceID());
+    if ((Time::frameCount() + phase) % static_cast<uint64_t>(updateInterval) != 0) return;
+    const float dt = pending_;
+    pending_ = 0;
+    Advance(dt);
 }
 
 // ---------------------------------------------------------------------------- binding
@@ -264,9 +275,12 @@ void AnimationPlayer::Apply() {
         if (!moved) continue;
         Transform* t = p.transform.get();
         if (!t) continue;
-        t->setLocalPosition(pose.position);
-        t->setLocalRotation(pose.rotation);
-        t->setLocalScale(pose.scale);
+        pose.rotation = glm::normalize(pose.rotation);  // as the transform keeps it
+        // Each setter marks the part's subtree: an unchanged value (a still part of a moving
+        // figure, a clip that only turns) is not written.
+        if (pose.position != t->localPosition()) t->setLocalPosition(pose.position);
+        if (pose.rotation != t->localRotation()) t->setLocalRotation(pose.rotation);
+        if (pose.scale != t->localScale()) t->setLocalScale(pose.scale);
     }
     // A finished fade has now been shown at full weight: its outgoing clip can go.
     for (Layer& l : layers_) {

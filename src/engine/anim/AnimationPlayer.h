@@ -35,6 +35,9 @@ public:
     std::shared_ptr<AnimationSet> clips;
     std::string playOnStart;  // clip played on layer 0 when the player starts; "" for none
     float speed = 1;          // multiplies the playback of every layer; 0 holds the pose
+    // Frames between pose updates: 2 poses a crowd at half the frame rate, half of the
+    // players on each frame (the time between is caught up, events included).
+    int updateInterval = 1;
 
     // Blends to `clip` over `fadeSeconds` of game time. A looping clip that is already the
     // layer's current clip keeps playing where it is; any other clip starts at its beginning.
@@ -118,6 +121,7 @@ private:
     std::vector<Listener> listeners_;
     int nextListener_ = 0;
     bool dirty_ = false;
+    float pending_ = 0;  // frame time not yet played (updateInterval above 1)
 };
 
 }  // namespace engine

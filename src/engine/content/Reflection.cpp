@@ -168,7 +168,14 @@ void TypeInfo::ReadFields(void* obj, const Json& j, ReadContext& ctx, bool stric
             FailUnknownField(it.key(), ctx);
         }
         ctx.Push(it.key());
-        f->read(obj, it.value(), ctx);
+        try {
+            f->read(obj, it.value(), ctx);
+        } catch (const ContentError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A setter's own refusal (a negative drag) still names the file and the field.
+            ctx.Fail(e.what());
+        }
         ctx.Pop();
     }
 }

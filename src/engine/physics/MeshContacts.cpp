@@ -234,9 +234,10 @@ private:
             child = &children_[children_.size() - 1];
         }
         child->seen = stamp_;
-        const auto* box = static_cast<const btPolyhedralConvexShape*>(convex->getCollisionShape());
-        const bool clipped = info.m_enableSatConvex && convex->getCollisionShape()->isPolyhedral() &&
-                             box->getConvexPolyhedron();
+        // Cast only once the shape is known polyhedral: a capsule or sphere is not one.
+        const btCollisionShape* shape = convex->getCollisionShape();
+        const bool clipped = info.m_enableSatConvex && shape->isPolyhedral() &&
+                             static_cast<const btPolyhedralConvexShape*>(shape)->getConvexPolyhedron();
         if (!clipped && !child->algorithm)
             child->algorithm =
                 m_dispatcher->findAlgorithm(convex, &triWrap, child->manifold, BT_CONTACT_POINT_ALGORITHMS);
@@ -252,7 +253,7 @@ private:
             result->setShapeIdentifiersB(part, index);
         }
         if (clipped)
-            ClipAgainstTriangle(*box->getConvexPolyhedron(), t, convex->getWorldTransform(),
+            ClipAgainstTriangle(*static_cast<const btPolyhedralConvexShape*>(shape)->getConvexPolyhedron(), t, convex->getWorldTransform(),
                                 mesh->getWorldTransform(), child->manifold, result);
         else
             child->algorithm->processCollision(convex, &triWrap, info, result);

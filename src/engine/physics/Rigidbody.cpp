@@ -33,6 +33,7 @@ Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
     t.Property<float>("mass", &Rigidbody::mass, &Rigidbody::setMass)
+        .Range(1e-7, 1e9)
         .Property<float>("drag", &Rigidbody::drag, &Rigidbody::setDrag)
         .Property<float>("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
         .Property<bool>("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)

@@ -52,11 +52,14 @@ uniform float uFlash;
 uniform float uHit;
 uniform float uGray;
 uniform sampler2D uTex;
+uniform int uHasTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 void main() {
-    vec4 base = vColor * uColor * texture(uTex, vUV);
+    // Most meshes have no texture: a software rasteriser's sampling is a good part of the frame.
+    vec4 base = vColor * uColor;
+    if (uHasTex == 1) base *= texture(uTex, vUV);
     if (uShader == 2) base *= mix(uBottom, uTop, vGrad);
     vec3 rgb = base.rgb;
     if (uShader == 0) {
@@ -191,10 +194,10 @@ GLRenderer::~GLRenderer() = default;
 bool GLRenderer::Init(std::string& error) {
     mesh_.id = Link(kMeshVS, kMeshFS, error);
     if (!mesh_.id) return false;
-    mu_ = {mesh_.U("uModel"),     mesh_.U("uViewProj"), mesh_.U("uNormalMat"), mesh_.U("uGradRange"),
-           mesh_.U("uColor"),     mesh_.U("uTop"),      mesh_.U("uBottom"),    mesh_.U("uShader"),
-           mesh_.U("uFlash"),     mesh_.U("uHit"),      mesh_.U("uGray"),      mesh_.U("uTex"),
-           mesh_.U("uLightDir"),  mesh_.U("uLightColor"), mesh_.U("uAmbient")};
+    mu_ = {mesh_.U("uModel"),  mesh_.U("uViewProj"), mesh_.U("uNormalMat"),  mesh_.U("uGradRange"),
+           mesh_.U("uColor"),  mesh_.U("uTop"),      mesh_.U("uBottom"),     mesh_.U("uShader"),
+           mesh_.U("uFlash"),  mesh_.U("uHit"),      mesh_.U("uGray"),       mesh_.U("uTex"),
+           mesh_.U("uHasTex"), mesh_.U("uLightDir"), mesh_.U("uLightColor"), mesh_.U("uAmbient")};
     sprite_.id = Link(kSpriteVS, kSpriteFS, error);
     if (!sprite_.id) return false;
     su_ = {sprite_.U("uViewProj"), sprite_.U("uSoftInner"), sprite_.U("uHasTex"), sprite_.U("uTex")};
@@ -516,8 +519,10 @@ void GLRenderer::DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& m
     gl::Uniform1f(mu_.flash, mat.EffectiveFloat(kFlashName, block));
     gl::Uniform1f(mu_.hit, mat.EffectiveFloat(kHitName, block));
     gl::Uniform1f(mu_.gray, mat.EffectiveFloat(kGrayName, block));
+    const auto texture = mat.EffectiveTexture(kBaseMapName, block);
+    gl::Uniform1i(mu_.hasTex, texture ? 1 : 0);
     gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, Texture(mat.EffectiveTexture(kBaseMapName, block)));
+    gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
     gl::BindVertexArray(gm->vao);
     gl::DrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
     gl::BindVertexArray(0);

@@ -60,8 +60,8 @@ private:
     };
     // Uniform locations of the mesh program, looked up once.
     struct MeshUniforms {
-        GLint model, viewProj, normalMat, gradRange, color, top, bottom, shader, flash, hit, gray, tex, lightDir,
-            lightColor, ambient;
+        GLint model, viewProj, normalMat, gradRange, color, top, bottom, shader, flash, hit, gray, tex,
+            hasTex, lightDir, lightColor, ambient;
     };
 
     struct SpriteUniforms {

@@ -58,9 +58,17 @@ TTF_Font* TextRenderer::Face(bool bold, int size) {
 float TextRenderer::Measure(const std::string& text, float pixelSize) {
     if (text.empty() || pixelSize <= 0) return 0;
     int size = RenderSize(pixelSize);
+    auto& known = widths_[size];
+    if (auto it = known.find(text); it != known.end())
+        return static_cast<float>(it->second) * pixelSize / static_cast<float>(size);
     int w = 0, h = 0;
     TTF_Font* f = Face(false, size);
     if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    if (++widthCount_ > kCacheSoftLimit * 16) {
+        widths_.clear();
+        widthCount_ = 1;
+    }
+    widths_[size].emplace(text, w);
     return static_cast<float>(w) * pixelSize / static_cast<float>(size);
 }
 
@@ -126,6 +134,8 @@ void TextRenderer::ReleaseGL() {
     for (auto& [k, r] : runs_)
         if (r.texture) gl::DeleteTextures(1, &r.texture);
     runs_.clear();
+    widths_.clear();
+    widthCount_ = 0;
 }
 
 }  // namespace engine

@@ -50,6 +50,10 @@ private:
     int regularSize_ = 0, boldSize_ = 0;
     bool ttfInit_ = false;
     std::unordered_map<std::string, Run> runs_;
+    // Widths by render size: measuring again would change the face's size, which empties
+    // SDL_ttf's glyph cache, and hint every glyph anew, for every text of every frame.
+    std::unordered_map<int, std::unordered_map<std::string, int>> widths_;
+    size_t widthCount_ = 0;
 };
 
 }  // namespace engine

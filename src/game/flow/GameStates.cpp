@@ -9,6 +9,7 @@
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/GameUtils.h"
 #include "game/data/DataManager.h"
+#include "game/data/LevelProgressManager.h"
 #include "game/data/Profile.h"
 #include "meta/Popups/UIRewardPopup.h"
 #include "services/AppReviewManager.h"
@@ -87,6 +88,8 @@ void GameMenu::OnUpdate() {
 
 void GameMenu::OnExit() {
     if (swipeTutorial) swipeTutorial->SetActive(false);
+    // A round started before the home screen finished fading in still turns the stage bar over.
+    if (auto* bar = world()->FindObjectOfType<LevelProgressManager>(true)) bar->TryPlayNewBossAnimation();
 }
 
 // ---------------------------------------------------------------------------- later phases

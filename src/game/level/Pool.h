@@ -35,6 +35,7 @@ public:
         t.Field("ID", &Pool::ID)
             .Field("objectToPool", &Pool::objectToPool)
             .Field("amountToPool", &Pool::amountToPool)
+            .Range(0, 10000)
             .Field("hideInHierarchy", &Pool::hideInHierarchy)
             .Field("isParent", &Pool::isParent);
     }

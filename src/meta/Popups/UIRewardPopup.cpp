@@ -29,6 +29,7 @@
 #include "services/Analytic.h"
 #include "services/AppReviewManager.h"
 #include "services/BannerManager.h"
+#include "services/NotificationManager.h"
 #include "ui/Animations/UIAnimationsController.h"
 #include "ui/Buttons/CrossFadeForButton.h"
 #include "ui/Buttons/ScaleForButton.h"
@@ -327,6 +328,14 @@ void UIRewardPopup::Finish() {
     const bool success = LevelSucceeded();
     const bool wonBattle = !bonus && BattleManager::isWin;
     if (level == 5 && wonBattle) AppReviewManager::Instance()->RequestAppReview();
+    // The boss levels: a beaten boss needs no reminder, a lost fight gets one.
+    if (!bonus && (level == 5 || level == 12 || level == 17)) {
+        NotificationManager* reminders = NotificationManager::Instance();
+        if (wonBattle)
+            reminders->RemoveNotification(NotificationManager::BOSS);
+        else
+            reminders->NotifyForLoseBoss();
+    }
     Analytic::LogEvent("level_complete_" + std::to_string(level));
     GameController* gc = GameController::Instance();
     LevelEnd end;
