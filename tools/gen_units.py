@@ -162,7 +162,8 @@ def power(role, h, d, attack_speed):
     if d == 0:
         return 1 if role == "gem" else 5
     w = math.sqrt(h * d * attack_speed) / 4.2
-    w *= {"ranged": 1.15, "bomb": 1.25, "siege": 1.3, "tank": 1.1, "boss": 1.0}.get(role, 1.0)
+    # Shells and bombs burst among a packed crowd: they weigh more than one target's worth.
+    w *= {"ranged": 1.35, "bomb": 1.45, "siege": 1.8, "tank": 1.7, "boss": 1.0}.get(role, 1.0)
     return max(1, int(round(w)))
 
 

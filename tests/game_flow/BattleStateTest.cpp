@@ -107,8 +107,11 @@ TEST_F(BattleStateTest, TheArmyIsTheSwallowedSoldiersInSortingOrderElitesAheadGe
     float frontOfRest = -1e9f;
     for (const auto& u : army)
         if (!u->Stats->IsSuper) frontOfRest = std::max(frontOfRest, u->transform()->position().z);
-    for (const auto& u : army)
-        if (u->Stats->IsSuper) EXPECT_NEAR(u->transform()->position().z, frontOfRest + 1.8f, 1e-3f) << u->name();
+    for (const auto& u : army) {
+        if (u->Stats->IsSuper) {
+            EXPECT_NEAR(u->transform()->position().z, frontOfRest + 1.8f, 1e-3f) << u->name();
+        }
+    }
 
     ASSERT_TRUE(RunUntil([] { return BattleManager::Instance()->IsStarted(); }, 600)) << "the introduction ends";
 }
