@@ -350,7 +350,7 @@ def share_for(level):
     """The enemies' power as a share of the map's army power."""
     if level <= 6:
         return {1: 0.40, 2: 0.45, 3: 0.48, 4: 0.50, 5: 0.52}.get(level, 0.5)
-    return min(0.72, 0.52 + 0.01 * (level - 6))
+    return min(0.56, 0.48 + 0.004 * (level - 6))
 
 
 # ---------------------------------------------------------------------------- reachability

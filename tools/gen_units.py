@@ -30,8 +30,8 @@ KINDS = [
     ("Boss1Mat2",              "Boss1Mat",         "boss",  "2",    3800, 130,  2, 0.7, 2.5, 16, 1.8),
     ("BossSamurai",            "BossSamurai",      "boss",  "base", 3000, 110,  2, 0.8, 2.8, 14, 1.9),
     ("BossSamurai2",           "BossSamurai",      "boss",  "2",    4500, 150,  2, 0.8, 3.0, 18, 2.1),
-    ("BossRobot",              "BossRobot",        "boss",  "base", 3500,  70, 10, 1.0, 2.0, 15, 1.6),
-    ("BossRobot2",             "BossRobot",        "boss",  "2",    5200, 100, 11, 1.0, 2.2, 20, 1.8),
+    ("BossRobot",              "BossRobot",        "boss",  "base", 3500,  70, 10, 0.45, 2.0, 15, 1.6),
+    ("BossRobot2",             "BossRobot",        "boss",  "2",    5200, 100, 11, 0.45, 2.2, 20, 1.8),
     ("BonusPig",               "BonusPig",         "pig",   "base",  600,   0,  0, 1.0, 0.0,  4, 1.1),
     ("Canon",                  "Canon",            "siege", "base",  260,  50, 12, 0.45, 1.6, 3, 1.0),
     ("Canon2",                 "Canon",            "siege", "2",     380,  72, 13, 0.45, 1.7, 4, 1.1),
@@ -162,7 +162,8 @@ def power(role, h, d, attack_speed):
     if d == 0:
         return 1 if role == "gem" else 5
     w = math.sqrt(h * d * attack_speed) / 4.2
-    w *= {"ranged": 1.15, "bomb": 1.25, "siege": 1.3, "tank": 1.1, "boss": 1.0}.get(role, 1.0)
+    # Shells and bombs burst among a packed crowd: they weigh more than one target's worth.
+    w *= {"ranged": 1.35, "bomb": 1.45, "siege": 1.8, "tank": 1.7, "boss": 1.0}.get(role, 1.0)
     return max(1, int(round(w)))
 
 
@@ -320,6 +321,9 @@ def template(kind, team):
     radius, height = shape["agent"]
     children = [json.loads(json.dumps(c)) for c in special.get("children", [])] + [animated_model(model, ov, extras),
                                                                                  health_bar(team, height)]
+    attack = attack_part(kind, team)
+    if attack:
+        children.append(attack)
     collider = dict(shape["collider"])
     unit = {"type": special.get("type", "Unit"), "Stats": "@UnitStats/" + uid, "team": team}
     unit.update(special.get("fields", {}))
@@ -342,6 +346,46 @@ def template(kind, team):
         ] + ([{"type": "HoleAnimator", "model": "Model"}] if team == "Army" else []),
         "children": children,
     }
+
+
+# ---------------------------------------------------------------------------- battle
+# What each kind's attack does: the handler child and its settings. Shots come from pools of
+# the same name (Projectiles/<pool>, in the gameplay scene's pool manager).
+SHOTS = {  # model: (pool, speed)
+    "SamuraiCung": ("Arrow", 16), "ThoDanCung": ("Arrow", 16),
+    "ChienBinhGun": ("Bullet", 30), "SamuraiSung": ("Bullet", 30), "Rambo": ("Bullet", 32),
+    "TienSuNemDa": ("Rock", 12), "ChienBinhNemBomb": ("Bomb", 10), "SamuraiBomb": ("Bomb", 10),
+    "Canon": ("Shell", 14), "MayBanDa": ("Boulder", 11), "Tank": ("TankShell", 24),
+}
+# The robot boss's rockets: damage by rank, and the pool whose layer reaches the other side.
+ROCKET_DAMAGE = {"base": 120, "2": 170}
+
+
+def attack_part(kind, team):
+    """The attack handler child of a unit template, or None for kinds that never fight."""
+    uid, model, role, rank = kind[0], kind[1], kind[2], kind[3]
+    if role in ("gem", "pig"):
+        return None
+    if model in SHOTS:
+        pool, speed = SHOTS[model]
+        return {"name": "Attack", "components": [
+            {"type": "ProjectileAttackHandler", "ID": pool, "speed": speed, "shootPoint": "Attack/ShootPoint"}],
+            "children": [{"name": "ShootPoint", "position": [0, 1.3, 0.5]}]}
+    if model == "BossRobot":
+        enemy = team == "Enemy"
+        return {"name": "Attack", "components": [
+            {"type": "RoboBossAttackHandler", "bulletID": "Bullet", "rocketID": "Rocket" if enemy else "RocketArmy",
+             "leftHand": "Attack/LeftHand", "rightHand": "Attack/RightHand", "rocketPoint": "Attack/RocketPoint",
+             "RocketDamage": ROCKET_DAMAGE[rank], "rocketNumber": 4, "targetRandomRadius": 0.6,
+             "armyLayer": 1 << (8 if enemy else 9), "bulletSpeed": 30, "rocketSpeed": 15}],
+            "children": [{"name": "LeftHand", "position": [-0.7, 1.3, 0.45]},
+                         {"name": "RightHand", "position": [0.7, 1.3, 0.45]},
+                         {"name": "RocketPoint", "position": [0, 2.1, 0]}]}
+    if role == "boss":
+        # A ground-shaking blow in front of the boss: everyone of the other side near it.
+        return {"name": "Attack", "position": [0, 0, 1.4], "components": [
+            {"type": "MeleeAttackAoeHandler", "radius": 2.2}]}
+    return {"name": "Attack", "components": [{"type": "MeleeAttackHandler"}]}
 
 
 def child_text(c, indent):

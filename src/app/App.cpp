@@ -127,6 +127,10 @@ int Run(const Options& o) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);
         };
+        bot->onBattleEnd = [&](const AutoplayBot::BattleReport& r) {
+            std::printf("%s\n", AutoplayBot::Format(r).c_str());
+            std::fflush(stdout);
+        };
         bot->onLevelEnd = [&](const UIRewardPopup::LevelEnd& e) {
             std::printf("%s\n", AutoplayBot::Format(e).c_str());
             std::fflush(stdout);

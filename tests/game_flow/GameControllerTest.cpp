@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/BattleManager.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
@@ -200,7 +201,9 @@ protected:
             gc->Hole->collectedItems.push_back(gc->Level()->Armies.front().get());
         }
         gc->ChangeState(GameState::Battle);
-        RunFrames(2);
+        // The panel comes with the fight, after the battle's introduction.
+        ASSERT_TRUE(RunUntil([] { return BattleManager::Instance() && BattleManager::Instance()->IsStarted(); }, 900));
+        RunFrames(1);
     }
 };
 
@@ -208,7 +211,7 @@ TEST_F(NativePanelTest, HiddenUntilABattleThatStartsWithAnArmy) {
     EnterBattle(true);
     ASSERT_NE(Panel(), nullptr);
     EXPECT_TRUE(Panel()->activeSelf());
-    GameController::Instance()->ChangeState(GameState::Win);
+    ASSERT_TRUE(RunUntil([] { return BattleManager::Instance()->IsEnd(); }, 6000)) << "one soldier against the arena";
     RunFor(1);
     EXPECT_FALSE(Panel()->activeSelf()) << "faded out when the battle ends";
 }

@@ -138,7 +138,8 @@ TEST_P(RevivePopupTest, TheOfferEndsOrExtendsTheRound) {
     }
     EXPECT_FALSE(UIRevivePopup::isShowing);
     EXPECT_FALSE(UIRevivePopup::isWatchedVideo);
-    EXPECT_EQ(JoystickAlpha(), 1);
+    EXPECT_EQ(JoystickAlpha(), InState(GameState::Hole) ? 1 : 0)
+        << "back while the round lasts, hidden by the hand-over to the battle";
     EXPECT_EQ(heard.size(), 1u) << "no revive sound without a revive";
     ASSERT_TRUE(RunUntil([&] { return !InState(GameState::Hole); }, 120));
     EXPECT_TRUE(InState(GameState::BetwenningHoleAndBattle));

@@ -169,8 +169,13 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 
 // ============================================================================ Transform
 void Transform::MarkDirty() {
+    const bool wasDirty = dirty_;
     dirty_ = true;
     ++version_;
+    // A dirty transform's subtree is dirty already (a matrix only ever comes clean together
+    // with its ancestors' matrices), and its versions moved on when it got so. Walking it
+    // again made every moved unit cost its whole figure, once per moved part.
+    if (wasDirty) return;
     for (Transform* c : children_) c->MarkDirty();
 }
 void Transform::setLocalPosition(const Vector3& p) {

@@ -22,7 +22,8 @@ class NavMeshSurface;
 
 class NavWorld : public WorldSystem {
 public:
-    static constexpr int kMaxAgents = 1024;
+    // A 600 v 600 battle with room for the map's idle walkers.
+    static constexpr int kMaxAgents = 1536;
     static constexpr int kMaxSurfaces = 16;
 
     explicit NavWorld(World& world);

@@ -170,10 +170,10 @@ void Unit::OnUpdate() {
         LookAtUtils::UpdateLookAt(mTransform, target->transform(), 10);
         if (target->IsDead())
             ResetFinding();
-        else if (nav && nav->isActiveAndEnabled())
-            // The agent stays stopped; dragging its path end along is all a new path would do
-            // here, and costs far less than planning one a frame.
-            nav->SetDestination(target->transform()->position());
+        else
+            // The agent stays stopped; following the target's moves is all a new path would
+            // do here, and costs far less than planning one a frame.
+            HeadFor(target);
         return;
     }
 
@@ -186,13 +186,26 @@ void Unit::OnUpdate() {
     if (animator) animator->PlayWalk();
     if (nav && nav->isActiveAndEnabled()) {
         nav->setIsStopped(false);
-        nav->SetDestination(chase->transform()->position());
+        HeadFor(chase);
     }
     // All chasers ask on the same frames; those that moved earlier this frame are seen where
     // they stand now.
     if (engine::Time::frameCount() % 5 == 0)
         if (FindNearestUnitManager* finder = FindNearestUnitManager::Instance())
             if (Unit* inReach = finder->FindNearestEnemy(this)) Attack(inReach);
+}
+
+void Unit::HeadFor(const Unit* target) {
+    engine::NavMeshAgent* nav = agent.get();
+    if (!nav || !nav->isActiveAndEnabled()) return;
+    const engine::Vector3 at = target->transform()->position();
+    const engine::Vector3 d = at - heading_;
+    // A quarter of a metre is well inside every unit's reach and any agent's radius.
+    if (target == headingFor_ && nav->hasPath() && d.x * d.x + d.z * d.z < 0.0625f) return;
+    if (nav->SetDestination(at)) {
+        headingFor_ = target;
+        heading_ = at;
+    }
 }
 
 void Unit::Attack(Unit* enemy) {

@@ -171,6 +171,11 @@ protected:
 private:
     engine::Routine DeactiveAfter(float seconds);
     engine::Routine HideBody(float seconds);
+    // Heads the agent for `target` unless it already heads for about the same point: a
+    // path is re-aimed only once the target has moved a little.
+    void HeadFor(const Unit* target);
+    const Unit* headingFor_ = nullptr;
+    engine::Vector3 heading_{0, 0, 0};
     int battleStartToken_ = 0;
     // Seeds the shared generator with the object's id, so the idle pose is fixed per object.
     void RandomAnimation();

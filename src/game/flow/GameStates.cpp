@@ -13,10 +13,7 @@
 #include "game/data/Profile.h"
 #include "meta/Popups/UIRewardPopup.h"
 #include "services/AppReviewManager.h"
-#include "services/BannerManager.h"
-#include "services/NativeAds/NativeAdsUnit.h"
 #include "services/NotificationManager.h"
-#include "game/hole/BaseCollectItem.h"
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
 #include "ui/Animations/UIAnimationsController.h"
@@ -92,26 +89,7 @@ void GameMenu::OnExit() {
     if (auto* bar = world()->FindObjectOfType<LevelProgressManager>(true)) bar->TryPlayNewBossAnimation();
 }
 
-// ---------------------------------------------------------------------------- later phases
-void GameHoleToBattle::OnEnter() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->StopMusic();
-    engine::Debug::Log("Between hole and battle: handed to the battle set-up");
-}
-namespace {
-// The battle screen's native-ad panel (until the battle screen holds it).
-NativeBattleAnimation* NativePanel() { return engine::World::Get().FindObjectOfType<NativeBattleAnimation>(); }
-}  // namespace
-
-void GameBattle::OnEnter() {
-    engine::Debug::Log("Battle: handed to the battle manager");
-    BannerManager::Instance()->RequestBanner();
-    // Only a battle that starts with an army shows the native ad.
-    bool army = false;
-    if (GameController* gc = Owner.get(); gc && gc->Hole)
-        for (const auto& item : gc->Hole->collectedItems)
-            if (item && item->CollectItemType() == CollectItemType::Army) army = true;
-    if (NativeBattleAnimation* panel = NativePanel(); panel && army) panel->FadeIn();
-}
+// ---------------------------------------------------------------------------- win and lose
 namespace {
 // Both ends wait for the units' last animations, on real time, then the reward popup takes
 // over; the state stays current until the popup reloads the scene.
@@ -121,12 +99,8 @@ void ShowRewardPopupLater(engine::Object* state) {
 }
 }  // namespace
 
-void GameWin::OnEnter() {
-    if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
-    ShowRewardPopupLater(this);
-}
+void GameWin::OnEnter() { ShowRewardPopupLater(this); }
 void GameLose::OnEnter() {
-    if (NativeBattleAnimation* panel = NativePanel()) panel->FadeOut();
     ShowRewardPopupLater(this);
     Profile& p = Profile::Instance();
     p.SetNumberLevelLost(p.NumberLevelLost() + 1);
@@ -134,7 +108,5 @@ void GameLose::OnEnter() {
 
 ENGINE_REGISTER_TYPE(GamePrepare)
 ENGINE_REGISTER_TYPE(GameMenu)
-ENGINE_REGISTER_TYPE(GameHoleToBattle)
-ENGINE_REGISTER_TYPE(GameBattle)
 ENGINE_REGISTER_TYPE(GameWin)
 ENGINE_REGISTER_TYPE(GameLose)

@@ -15,8 +15,12 @@
 namespace engine {
 class Image;
 class GameObject;
+class VirtualCamera;
 }  // namespace engine
 class Hole;
+class Unit;
+class UIBattle;
+struct LevelData;
 class ICollectable;
 class UIPowerProgress;
 
@@ -99,20 +103,60 @@ private:
     bool finished_ = false;
 };
 
+// A short pause after the round: the joystick and music stop, the hole stands still, and
+// 0.8 s of real time later the battle begins.
 class GameHoleToBattle : public GameStateBase {
     ENGINE_COMPONENT(GameHoleToBattle)
 public:
     GameState KEY() const override { return GameState::BetwenningHoleAndBattle; }
     void OnEnter() override;
+
+private:
+    engine::Routine ToBattle();
 };
 
+// The battle: under a fade the hole map gives way to the arena, the swallowed soldiers line
+// up as the army facing the enemy, the cameras and the battle screen introduce the fight,
+// and the battle manager takes over until one side is gone.
 class GameBattle : public GameStateBase {
     ENGINE_COMPONENT(GameBattle)
 public:
+    // Raised with the enemies once they are in the battle manager, and right after the fight
+    // starts.
+    static GameSignalOf<const std::vector<engine::Ref<Unit>>&> OnEnterEnimies;
+    static GameSignal OnBattleStart;
+    // Where the skill selection comes in: shown with the level's row and StartBattle as its
+    // completion when canShowSkill holds. Unset, the battle starts at once.
+    static std::function<void(const LevelData&, std::function<void()>)> ShowSkillSelectionHook;
+
+    engine::Ref<engine::Image> fadeImage;              // the transition cover
+    engine::Ref<engine::VirtualCamera> farBattleCamera;
+    engine::Ref<engine::VirtualCamera> battleCamera;
+    engine::Ref<::UIBattle> uiBattle;
+    float fadeDuration = 0.3f;  // seconds of each half of the fade
+
     GameState KEY() const override { return GameState::Battle; }
     void OnEnter() override;
+    void OnUpdate() override;
+    // Builds the battle: the arena and its enemies, the swallowed soldiers as the army.
+    void Init();
+    static bool canShowSkill(const LevelData& levelData);
+    void ShowSkillSelection(const LevelData& levelData, std::function<void()> complete);
+    void StartBattle();
+    // The army of the last Init, in battle order.
+    const std::vector<Unit*>& Army() const { return army_; }
+
+    static void Reflect(engine::TypeBuilder<GameBattle>& t);
+    void OnDestroy() override;
+
+private:
+    engine::Routine Introduction();
+    engine::Routine Fade(float to);
+    std::vector<Unit*> army_;
 };
 
+// The two ends of a battle: the reward popup rewardPopupShowDelayTime seconds of real time
+// later; a loss also counts toward NumberLevelLost.
 class GameWin : public GameStateBase {
     ENGINE_COMPONENT(GameWin)
 public:

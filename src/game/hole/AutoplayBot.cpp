@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "game/battle/BattleManager.h"
 #include "game/battle/Unit.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
@@ -77,6 +78,13 @@ bool AutoplayBot::Fits(Vector3 size, float openingWidth) {
     return std::hypot(d[0], d[1]) < openingWidth * 0.95f;
 }
 
+std::string AutoplayBot::Format(const BattleReport& r) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "Autoplay battle: level %d, army %d vs enemies %d, %s, %.1f s, %d frames", r.level,
+                  r.army, r.enemies, r.won ? "won" : "lost", r.seconds, r.frames);
+    return buf;
+}
+
 std::string AutoplayBot::Format(const UIRewardPopup::LevelEnd& e) {
     using Outcome = UIRewardPopup::LevelEnd::Outcome;
     const char* outcome = e.outcome == Outcome::Won ? "won" : e.outcome == Outcome::Lost ? "lost" : "bonus";
@@ -93,9 +101,34 @@ void AutoplayBot::Awake() {
         engine::Debug::Log(Format(e));
         if (onLevelEnd) onLevelEnd(e);
     });
+    battleStartToken_ = GameBattle::OnBattleStart.Add([this] { BattleStarted(); });
+    battleEndToken_ = BattleManager::OnComplete.Add([this](bool won) { BattleEnded(won); });
 }
 
-void AutoplayBot::OnDestroy() { UIRewardPopup::OnLevelFinished.Remove(levelEndToken_); }
+void AutoplayBot::OnDestroy() {
+    UIRewardPopup::OnLevelFinished.Remove(levelEndToken_);
+    GameBattle::OnBattleStart.Remove(battleStartToken_);
+    BattleManager::OnComplete.Remove(battleEndToken_);
+}
+
+void AutoplayBot::BattleStarted() {
+    battle_ = BattleReport{};
+    battle_.level = Profile::Instance().Level();
+    if (const BattleManager* manager = BattleManager::Instance()) {
+        battle_.army = static_cast<int>(manager->Armies().size());
+        battle_.enemies = static_cast<int>(manager->Enemies().size());
+    }
+    battleStart_ = engine::Time::timeAsDouble();
+    battleStartFrame_ = engine::Time::frameCount();
+}
+
+void AutoplayBot::BattleEnded(bool won) {
+    battle_.won = won;
+    battle_.seconds = static_cast<float>(engine::Time::timeAsDouble() - battleStart_);
+    battle_.frames = static_cast<int>(engine::Time::frameCount() - battleStartFrame_);
+    battles.push_back(battle_);
+    if (onBattleEnd) onBattleEnd(battle_);
+}
 
 void AutoplayBot::Press(Vector2 at) {
     anchor_ = at;

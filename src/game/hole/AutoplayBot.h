@@ -46,6 +46,19 @@ public:
     std::vector<RoundReport> reports;
     std::function<void(const RoundReport&)> onRoundEnd;
 
+    // The battle that follows a round: the bot only watches it.
+    struct BattleReport {
+        int level = 0;
+        int army = 0, enemies = 0;  // when the fight started
+        bool won = false;
+        float seconds = 0;  // of game time, from the start of the fight to its end
+        int frames = 0;
+    };
+    std::vector<BattleReport> battles;
+    std::function<void(const BattleReport&)> onBattleEnd;
+    // "Autoplay battle: level 3, army 24 vs enemies 13, won, 21.4 s, 1284 frames"
+    static std::string Format(const BattleReport& r);
+
     // "Autoplay round: level 3, swallowed 42/50, growth steps 4, power 310, 0.0 s left,
     //  1502 frames, revive declined" (", well done" after a celebration)
     static std::string Format(const RoundReport& r);
@@ -82,6 +95,13 @@ private:
     void Steer(Hole& hole);
     void Report(Hole& hole);
     BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
+
+    void BattleStarted();
+    void BattleEnded(bool won);
+    BattleReport battle_;
+    double battleStart_ = 0;
+    uint64_t battleStartFrame_ = 0;
+    int battleStartToken_ = 0, battleEndToken_ = 0;
 
     Phase phase_ = Phase::WaitMenu;
     float phaseTime_ = 0;

@@ -1,0 +1,197 @@
+// The real battle, N against N: units from the shipped templates (their animators, attack
+// handlers, health bars) in the gameplay scene, on a wide arena with its navmesh, with crowd
+// navigation, target finding, hits, projectiles, knockback, damage numbers and shadows. One
+// benchmark iteration is one whole frame of the world. Frames are timed in the thread's CPU
+// time, which a busy machine does not inflate; the wall time per frame is printed beside it.
+//   build/release/bench/battle_bench --benchmark_repetitions=5
+//   build/release/bench/battle_bench --per-side 300 --frames 600
+//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/Prefab.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/Unit.h"
+#include "game/battle/targeting/FindNearestUnitManager.h"
+#include "game/data/GameSetting.h"
+#include "game/flow/GameBootstrap.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GameStates.h"
+#include "game/hole/Hole.h"
+#include "game/level/ArenaManager.h"
+#include "game/level/HoleMapManager.h"
+#include "game/level/Level.h"
+#include "game/level/UnitFactory.h"
+
+using namespace engine;
+
+namespace {
+
+// Swordsmen, spears and axes in front; archers, gunners and bomb throwers behind.
+const char* const kKinds[] = {"SamuraiKiem", "Ninja", "Viking", "LaMa", "SamuraiCung", "ChienBinhGun",
+                              "ThoDanCung", "ChienBinhNemBomb"};
+
+// A battle of `perSide` against `perSide` in a fresh world, started and ready to step.
+class BenchBattle {
+public:
+    explicit BenchBattle(int perSide) {
+        Debug::SetEchoToStderr(false);
+        world_ = std::make_unique<World>();
+        GameBootstrap::Install(*world_);
+        SceneManager::LoadScene("Gameplay");
+        world_->RunFrames(2);
+        GameController* gc = GameController::Instance();
+        // The round is over: the map and the hole make way for the arena.
+        if (gc->Hole) gc->Hole->gameObject()->SetActive(false);
+        if (gc->HoleMapManager) gc->HoleMapManager->gameObject()->SetActive(false);
+        if (gc->HoleGroundCollider) gc->HoleGroundCollider->setEnabled(false);
+        if (Level* level = gc->Level())
+            for (auto& u : level->Armies)
+                if (u) u->gameObject()->SetActive(false);
+        Time::setFixedDeltaTime(0.04f);
+        Physics::setGravity(Vector3(0, -GameSetting::Instance()->GravityBattle, 0));
+
+        // An arena as wide as the armies need, walled, its navmesh built at once.
+        const int columns = 24;
+        const float spacingX = 1.4f, spacingZ = 1.6f;
+        const int rows = (perSide + columns - 1) / columns;
+        const float depth = 2 * (6 + rows * spacingZ) + 16;
+        const float width = columns * spacingX + 24;
+        Json arena = Json::parse(R"({"name": "BenchArena", "children": [
+            {"name": "Ground", "layer": 6, "components": [{"type": "BoxCollider"}, {"type": "NavBoxSource", "walkable": true}]}]})");
+        arena["children"][0]["position"] = {0, -0.5, 0};
+        arena["children"][0]["scale"] = {width, 1, depth};
+        GameObject* arenaRoot = Prefab::InstantiateJson(arena, gc->ArenaManager->transform());
+        static_cast<void>(arenaRoot);
+        gc->ArenaManager->GetComponent<NavMeshSurface>()->BuildNavMesh();
+
+        BattleManager* manager = BattleManager::Instance();
+        const BattleGrid grid(columns, spacingX, spacingZ);
+        std::vector<Unit*> army, enemies;
+        for (int i = 0; i < perSide; ++i) {
+            const std::string kind = kKinds[i % (sizeof kKinds / sizeof *kKinds)];
+            army.push_back(gc->UnitFactory->CreateArmy(kind));
+            enemies.push_back(gc->UnitFactory->CreateEnemy(kind));
+        }
+        grid.PlaceUnits(army, Vector3(0, 0, -6));
+        grid.PlaceUnits(enemies, Vector3(0, 0, -6));
+        for (Unit* e : enemies) {  // the mirror image: facing the army from +z
+            Vector3 p = e->transform()->position();
+            e->transform()->setPosition(Vector3(-p.x, 0, -p.z));
+            e->transform()->setRotation(Quaternion(Vector3(0, glm::radians(180.0f), 0)));
+        }
+        for (Unit* u : army) {
+            u->SetMode(Unit::Mode::Battle);
+            manager->AddArmy(u);
+        }
+        for (Unit* e : enemies) {
+            manager->AddEnemy(e);
+            e->SetMode(Unit::Mode::Battle);
+        }
+        FindNearestUnitManager::Instance()->Init(manager->Armies(), manager->Enemies());
+        world_->RunFrames(1);
+        manager->StartBattle();
+        // The first steps choose targets and plan paths; the bench measures the fight.
+        world_->RunFrames(30);
+    }
+    ~BenchBattle() {
+        world_.reset();
+    }
+    // One frame; the CPU time it took, in microseconds.
+    double Step() {
+        const double t0 = ThreadMicros();
+        world_->Step();
+        return ThreadMicros() - t0;
+    }
+    static double ThreadMicros() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e6 + ts.tv_nsec * 1e-3;
+    }
+    bool Over() const { return !BattleManager::Instance() || BattleManager::Instance()->IsEnd(); }
+    int AliveArmy() const { return BattleManager::Instance()->GetLiveArmyCount(); }
+    int AliveEnemies() const { return BattleManager::Instance()->GetLiveEnemyCount(); }
+
+private:
+    std::unique_ptr<World> world_;
+};
+
+void BM_Battle(benchmark::State& state) {
+    const int perSide = static_cast<int>(state.range(0));
+    auto battle = std::make_unique<BenchBattle>(perSide);
+    int frames = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(battle->Step() * 1e-6);
+        // A battle that ends, or has run 20 s, starts over (outside the timing).
+        if (battle->Over() || ++frames >= 1200) {
+            battle.reset();
+            battle = std::make_unique<BenchBattle>(perSide);
+            frames = 0;
+        }
+    }
+    state.counters["per_side"] = perSide;
+}
+BENCHMARK(BM_Battle)->Arg(75)->Arg(150)->Arg(300)->Arg(600)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+// --per-side N --frames F: one battle, its median frame and the wall time per frame.
+int RunOne(int perSide, int frames) {
+    BenchBattle battle(perSide);
+    std::vector<double> times;
+    times.reserve(frames);
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames && !battle.Over(); ++i) times.push_back(battle.Step());
+    const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    const int ran = static_cast<int>(times.size());
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    std::printf("battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f\n", perSide, ran,
+                battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int perSide = -1, frames = 600;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--per-side") && i + 1 < argc)
+            perSide = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+    }
+    if (perSide > 0) {
+        if (frames <= 0) {
+            std::fprintf(stderr, "battle_bench: --frames needs a positive count\n");
+            return 2;
+        }
+        return RunOne(perSide, frames);
+    }
+    if (perSide == 0) {
+        std::fprintf(stderr, "battle_bench: --per-side needs a positive count\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
