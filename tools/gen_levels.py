@@ -389,6 +389,33 @@ def toward_start(placed):
     return [(k, x, max(-26.5, min(26.5, 1.15 * z - 7)), sc) for k, x, z, sc in placed]
 
 
+# Nothing within reach of the widest opening the hole can start with (every size upgrade
+# bought) plus an item's half width, or it is swallowed while the home screen is up; the
+# content checker refuses such a layout. What lies closer moves straight out to the edge.
+HOLE_START = (0.0, -18.0)
+START_CLEAR = max(DM["SizeLevels"]) / 2 + 0.75
+
+
+def keep_start_clear(placed, spacing=1.0):
+    out = list(placed)
+    inside = [i for i, p in enumerate(out) if math.hypot(p[1] - HOLE_START[0], p[2] - HOLE_START[1]) < START_CLEAR]
+    for i in inside:
+        k, x, z, sc = out[i]
+        a = math.atan2(z - HOLE_START[1], x - HOLE_START[0])
+        others = [o for j, o in enumerate(out) if j != i and j not in inside[inside.index(i):]]
+        # Along the edge, the nearest free spot either way round; a wider ring when full.
+        for ring in range(8):
+            r = START_CLEAR + 0.15 + ring * spacing
+            turns = [0.0] + [s_ * n * spacing / r for n in range(1, int(math.pi * r / spacing) + 1) for s_ in (1, -1)]
+            spots = [(HOLE_START[0] + r * math.cos(a + t), HOLE_START[1] + r * math.sin(a + t)) for t in turns]
+            free = [q for q in spots if all(math.hypot(q[0] - o[1], q[1] - o[2]) >= spacing for o in others)]
+            if free:
+                x, z = free[0]
+                break
+        out[i] = (k, x, z, sc)
+    return out
+
+
 def build(level, report):
     row = LEVELS[level - 1]
     name = "%02d" % level
@@ -397,7 +424,7 @@ def build(level, report):
     base_id = level * 1000
     hole_map = HAND.get(level, {}).get("map", stage % 4)
     if bonus:
-        items = toward_start(HAND_BONUS[level]) if level in HAND_BONUS else bonus_items(level)
+        items = keep_start_clear(toward_start(HAND_BONUS[level]) if level in HAND_BONUS else bonus_items(level))
         layout = {"HoleMapType": hole_map, "jsonUnits": [],
                   "moneyItems": [unit(k, x, z, s, base_id + i) for i, (k, x, z, s) in enumerate(items)]}
         write("Level" + name, layout)
@@ -422,6 +449,7 @@ def build(level, report):
         units = recipe_level(level)
         arena = "Arena%02d" % (stage % 4 + 1)
         enemies = recipe_enemies(level, army_power(units), share_for(level))
+    units = keep_start_clear(units)
     layout = {"HoleMapType": hole_map,
               "jsonUnits": [unit(k, x, z, s, base_id + i) for i, (k, x, z, s) in enumerate(units)],
               "moneyItems": []}

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "game/devtools/DeveloperKeys.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/hole/AutoplayBot.h"
@@ -62,7 +63,9 @@ int Run(const Options& o) {
         engine::Debug::LogError(lockError);
         return 2;
     }
-    engine::Debug::SetLogFile(engine::Paths::DataDir() + "/sinkhole.log");
+    // One log per run; the last few runs' logs stay beside it.
+    engine::Debug::StartRunLog(engine::Paths::DataDir() + "/sinkhole.log", 4);
+    engine::Debug::SetDebugEnabled(o.verbose);
     // A desktop's quit (SIGTERM at log-out, SIGHUP, Ctrl-C) saves like closing the window.
     platform::QuitSignals::Install();
 
@@ -86,10 +89,23 @@ int Run(const Options& o) {
     engine::WindowSystem* window = nullptr;
     if (!headless) {
         // The window comes first: its input must queue before the input system runs.
-        window = &engine::WindowSystem::Open(world, {});
+        engine::WindowSettings ws;
+        ws.fullscreen = o.fullscreen;
+        if (o.windowWidth > 0) {
+            ws.width = o.windowWidth;
+            ws.height = o.windowHeight;
+        }
+        ws.rememberIn = engine::Paths::DataDir() + "/window.json";
+        ws.useRemembered = !o.fullscreen && o.windowWidth == 0;
+        window = &engine::WindowSystem::Open(world, ws);
         engine::InstallSdlAudio(world);
+        // A player on a slow machine sees fewer frames, not a slower game; the background
+        // stops the game, as on a phone.
+        world.SetClock(std::make_unique<engine::RealClock>());
+        world.SetSuspendInBackground(true);
     }
 #endif
+    if (o.dev) DeveloperKeys::Install(world);
     GameBootstrap::Install(world);
     // --no-ads is the desktop run without any ad network; otherwise the local one.
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));
@@ -139,10 +155,12 @@ int Run(const Options& o) {
         };
     }
 
-    // Frames advance by a fixed 1/60 s in both modes, so a window run and a headless run of
-    // the same inputs play the same game; an interactive window paces them to real time.
-    const bool paced = !headless && o.frames < 0;
-    const auto frameTime = std::chrono::duration<double>(1.0 / 60.0);
+    // Headless frames advance by a fixed 1/60 s as fast as they can, so runs are repeatable;
+    // the window takes its frame time from the real clock and holds at most 60 (or --max-fps)
+    // frames a second, fewer while suspended.
+    const bool paced = !headless;
+    const auto frameTime = std::chrono::duration<double>(1.0 / (o.maxFps > 0 ? o.maxFps : 60));
+    const auto idleTime = std::chrono::duration<double>(0.1);
     auto next = std::chrono::steady_clock::now();
     int frames = 0;
     FrameStats stats;
@@ -157,7 +175,8 @@ int Run(const Options& o) {
         }
         if (quitAt >= 0 && world.time().unscaledTime >= quitAt) world.Quit();
         if (paced) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                world.suspended() ? idleTime : frameTime);
             auto now = std::chrono::steady_clock::now();
             if (next > now) std::this_thread::sleep_until(next);
             else next = now;  // fell behind: do not try to catch up

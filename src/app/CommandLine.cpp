@@ -36,7 +36,15 @@ std::string HelpText() {
            "  --no-ads            run without any ad network\n"
            "  --connectivity-watch  probe the connection and show the no-internet popup\n"
            "  --seed N            seed the shared random generator\n"
-           "  --stats             at exit, print frame times, time to the first frame and peak memory\n";
+           "  --stats             at exit, print frame times, time to the first frame and peak memory\n"
+           "  --fullscreen        fill the screen (F11 toggles it)\n"
+           "  --window WxH        a window of that size (default: the size it had last time)\n"
+           "  --max-fps N         hold the window's frame rate at most N (for measuring)\n"
+           "  --dev               developer keys: Left/Right skin, P battle, B battle now, H more time\n"
+           "  --verbose           debug lines in the log too\n"
+           "\n"
+           "Keys: Escape goes back (closes the top popup, else opens the settings), M mutes,\n"
+           "F11 toggles fullscreen. A gamepad steers with the left stick; B goes back.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -69,6 +77,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--sandbox") o.sandbox = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--verbose") o.verbose = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--max-fps") {
+            if (!needInt(i, a, 1, 1000, n)) return r;
+            o.maxFps = static_cast<int>(n);
+        } else if (a == "--window") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            const size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
+                !ParseInt(v.substr(x + 1), 200, 16384, h)) {
+                r.error = "option --window expects WIDTHxHEIGHT, each from 200 to 16384 (e.g. 540x960), got '" + v + "'";
+                return r;
+            }
+            o.windowWidth = static_cast<int>(w);
+            o.windowHeight = static_cast<int>(h);
+        }
         else if (a == "--connectivity-watch") o.connectivityWatch = true;
         else if (a == "--stats") o.stats = true;
         else if (a == "--frames") {
@@ -127,9 +154,39 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (!o.screenshot.empty() && o.frames < 0) r.error = "option --screenshot needs --frames N to know when to take it";
-    if (!o.screenshot.empty() && o.headless) r.error = "option --screenshot needs the window: drop --headless";
+    // A flag that means nothing without another (or beside another) is an error naming both.
+    auto has = [&](const char* flag) {
+        for (const std::string& a : args)
+            if (a == flag) return true;
+        return false;
+    };
+    auto needs = [&](const char* flag, bool ok, const std::string& what) {
+        if (r.error.empty() && has(flag) && !ok) r.error = "option " + std::string(flag) + " " + what;
+    };
+    needs("--levels", o.autoplay, "needs --autoplay (it counts the bot's levels)");
+    needs("--revive", o.autoplay, "needs --autoplay (it answers the bot's revive offers)");
+    needs("--reward", o.autoplay, "needs --autoplay (it picks the bot's rewards)");
+    needs("--screenshot", o.frames > 0, "needs --frames N to know when to take it");
+    for (const char* windowOnly : {"--screenshot", "--fullscreen", "--window", "--max-fps"})
+        needs(windowOnly, !o.headless, "needs the window: drop --headless");
+    needs("--window", !o.fullscreen, "and --fullscreen exclude each other: pick one");
     return r;
+}
+
+std::string ResolveDisplay(Options& o, bool noArguments, bool hasDisplay) {
+    if (hasDisplay || o.headless || o.help || o.version) return {};
+    if (noArguments) {
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        return {};
+    }
+    if (o.autoplay && o.screenshot.empty() && !o.fullscreen && o.windowWidth == 0 && o.maxFps < 0) {
+        o.headless = true;
+        return {};
+    }
+    return "no display found (DISPLAY and WAYLAND_DISPLAY are unset): add --headless, or run under "
+           "xvfb-run for the window";
 }
 
 }  // namespace app

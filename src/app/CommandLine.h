@@ -26,6 +26,11 @@ struct Options {
     std::string assetsDir;
     std::string screenshot;
     std::string scene;  // start scene override
+    bool dev = false;   // the developer keys
+    bool verbose = false;  // debug lines in the log
+    int maxFps = -1;    // window: hold the frame rate at most this low; -1: 60
+    bool fullscreen = false;
+    int windowWidth = 0, windowHeight = 0;  // --window WxH; 0: the size it had last time
 };
 
 struct ParseResult {
@@ -34,6 +39,10 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// Decides headless or window for a machine with or without a display. With no arguments and
+// no display the game plays a short autoplay demo headless; with arguments it needs
+// --headless or --autoplay. Returns the error to print (exit 2), or empty.
+std::string ResolveDisplay(Options& o, bool noArguments, bool hasDisplay);
 std::string HelpText();
 
 }  // namespace app

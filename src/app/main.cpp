@@ -18,11 +18,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     app::Options& o = parsed.options;
-    // With no display and no arguments there is nothing to show: play a short demo round.
-    if (args.empty() && app::NoDisplay()) {
-        o.headless = true;
-        o.autoplay = true;
-        o.levels = 1;
+    if (std::string problem = app::ResolveDisplay(o, args.empty(), !app::NoDisplay()); !problem.empty()) {
+        std::fprintf(stderr, "sinkhole: %s\n", problem.c_str());
+        return 2;
     }
     if (o.help) {
         std::fputs(app::HelpText().c_str(), stdout);

@@ -1,6 +1,7 @@
 // The software mixer the device backend runs in its audio callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -119,10 +120,30 @@ TEST(Mixer, SumsVoicesAndLimitsTheOutput) {
     v[2].frames = 2;
     m.Apply(v, 3);
     auto out = Render(m, 1);
-    EXPECT_NEAR(out[0], 1.0f, 1e-6);  // 0.3 + 0.5 + 0.2
-    EXPECT_NEAR(out[1], 0.4f, 1e-6);  // 0.3 + 0.5 - 0.4
-    MixerVoice loud[3] = {Voice(4, a), Voice(5, b), Voice(6, c)};
-    m.Apply(loud, 3);
-    out = Render(m, 1);
-    EXPECT_EQ(out[0], 1.0f);  // 1.7 held at full scale
+    EXPECT_NEAR(out[0], Mixer::kLimiterCeiling, 1e-6);  // 0.3 + 0.5 + 0.2, just over the ceiling
+    EXPECT_NEAR(out[1], 0.4f * Mixer::kLimiterCeiling, 1e-6) << "both channels turned down alike";
+}
+
+// Twelve loud pops at once, as a hole swallowing a crowd makes: the bus never clips, a quiet
+// sound passes untouched, and after the burst the gain comes back.
+TEST(Mixer, TheLimiterKeepsOverlappingPopsUnderTheCeilingAndLetsGo) {
+    const int rate = 8000;
+    std::vector<float> pop(rate / 10), hum(rate * 2);
+    for (size_t i = 0; i < pop.size(); ++i) pop[i] = 0.8f * std::sin(0.3f * i);
+    for (size_t i = 0; i < hum.size(); ++i) hum[i] = 0.3f * std::sin(0.05f * i);
+    Mixer m(rate, 2, 16);
+    std::vector<MixerVoice> v;
+    v.push_back(Voice(1, hum, rate));
+    m.Apply(v.data(), 1);
+    const auto quiet = Render(m, rate / 10);
+    for (size_t i = 0; i < quiet.size(); i += 2) ASSERT_NEAR(quiet[i], hum[i / 2], 1e-5) << "untouched";
+    for (uint64_t id = 2; id <= 13; ++id) v.push_back(Voice(id, pop, rate));
+    m.Apply(v.data(), static_cast<int>(v.size()));
+    float peak = 0;
+    for (float s : Render(m, rate / 10)) peak = std::max(peak, std::fabs(s));
+    EXPECT_LE(peak, Mixer::kLimiterCeiling);
+    EXPECT_GT(peak, 0.8f) << "limited, not silenced";
+    EXPECT_LT(m.limiterGain(), 0.2f);
+    Render(m, rate);  // the pops are over; the hum goes on
+    EXPECT_GT(m.limiterGain(), 0.99f);
 }

@@ -147,6 +147,12 @@ const FaultCase kFaults[] = {
      },
      "LevelDatas/Level02.json: moneyItems[0]: \"Coin\" is not among the templates of the MoneyItemFactory in "
      "Scenes/Gameplay.json"},
+    {"UnitOnTheHolesStart",
+     [](ContentValidatorTest& t) {
+         t.Write("Scenes/Gameplay.json", ordered_json::parse(R"({"objects": [
+             {"prefab": "Hole/Hole", "name": "Hole", "position": [-2, 0, 1.5]}]})"));
+     },
+     "LevelDatas/Level01.json: jsonUnits[0]: (-2, 0) is 1.5 from the hole's start (-2, 1.5); keep 1.75 clear"},
     {"UnitOffTheMap",
      [](ContentValidatorTest& t) {
          auto j = t.Read("LevelDatas/Level01.json");

@@ -35,17 +35,61 @@ TEST_F(TimeTest, FixedStepsAccumulateScaledTime) {
     EXPECT_NEAR(Time::unscaledTime(), 3.0f, 1e-3);
 }
 
-TEST_F(TimeTest, LongFrameIsCappedAtMaximumDeltaTime) {
-    struct Step : FixedClock {
-        Step() : FixedClock(2.0) {}
+// A window's clock: whatever each frame took, as a slow renderer gives it.
+struct ScriptedClock : Clock {
+    double next = 1.0 / 60.0;
+    double FrameDelta() override { return next; }
+};
+
+TEST_F(TimeTest, FrameTimeFollowsTheClockCappedAtMaximumDeltaTime) {
+    auto* c = Create()->AddComponent<Counter>();
+    auto clock = std::make_unique<ScriptedClock>();
+    ScriptedClock* clk = clock.get();
+    world->SetClock(std::move(clock));
+    world->time().fixedDeltaTime = 0.02f;
+
+    // 20 frames a second: game time keeps to the clock, physics keeps its 50 steps a second.
+    clk->next = 0.05;
+    RunFrames(20);
+    EXPECT_NEAR(Time::timeAsDouble(), 1.0, 1e-9);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+    EXPECT_EQ(c->fixed, 50);
+    // A 2 s stall counts as maximumDeltaTime, scaled and unscaled: no lurch after it.
+    clk->next = 2.0;
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Time::deltaTime(), 0.3333f);
+    EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.3333f);
+    EXPECT_EQ(c->fixed, 66);
+    EXPECT_NEAR(Time::unscaledTimeAsDouble(), 1.3333, 1e-6);
+    // The remainder stays in the accumulator for the next frame.
+    clk->next = 0.05;
+    RunFrames(1);
+    EXPECT_EQ(c->fixed, 69);
+    EXPECT_EQ(c->updates, 22);
+}
+
+TEST_F(TimeTest, ASuspendedWorldRunsFramesWithoutTime) {
+    struct Listener : WorldSystem {
+        explicit Listener(World&) {}
+        std::vector<bool> told;
+        void OnSuspend(bool s) override { told.push_back(s); }
     };
     auto* c = Create()->AddComponent<Counter>();
-    world->SetClock(std::make_unique<Step>());
-    world->time().fixedDeltaTime = 0.02f;
-    RunFrames(1);
-    // A 2 s frame runs at most 0.3333 s of fixed steps.
-    EXPECT_EQ(c->fixed, 16);
-    EXPECT_FLOAT_EQ(Time::deltaTime(), 2.0f);
+    auto& listener = world->System<Listener>();
+    RunFor(0.5);
+    const double t = Time::timeAsDouble(), u = Time::unscaledTimeAsDouble();
+    const int fixed = c->fixed;
+    world->SetSuspended(true);
+    world->SetSuspended(true);  // told once
+    RunFrames(30);
+    EXPECT_EQ(Time::timeAsDouble(), t);
+    EXPECT_EQ(Time::unscaledTimeAsDouble(), u);
+    EXPECT_EQ(c->fixed, fixed);
+    EXPECT_EQ(c->updates, 60) << "frames still run";
+    world->SetSuspended(false);
+    RunFrames(6);
+    EXPECT_NEAR(Time::timeAsDouble(), t + 0.1, 1e-6);
+    EXPECT_EQ(listener.told, (std::vector<bool>{true, false}));
 }
 
 TEST_F(TimeTest, DeltaTimeInsideFixedUpdateIsTheFixedStep) {

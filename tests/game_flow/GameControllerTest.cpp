@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/Profile.h"
+#include "game/devtools/DeveloperKeys.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
@@ -171,6 +172,7 @@ TEST_F(GameControllerTest, BonusCoinsAddUpAndPauseHoldsScaledTime) {
 }
 
 TEST_F(GameControllerTest, PShortcutRequestsTheBattleHandOver) {
+    DeveloperKeys::Install(*world);
     LoadGameplay();
     RunUntil([&] { return State() == GameState::Menu; }, 200);
     Input::InjectKey(KeyCode::P, true);

@@ -125,6 +125,35 @@ TEST_F(CollectTest, WhatTheHoleLeavesBesideItGoesBackToTheMapsLayer) {
     EXPECT_NEAR(tank->transform()->position().y, 0, 0.05f) << "on the map's ground";
 }
 
+// A soldier that tipped at the rim and was left behind, shoved along the field as a topple
+// leaves it: it comes to rest and sleeps, instead of sliding on while nothing moves it.
+TEST_F(CollectTest, ASoldierLeftLyingBesideTheHoleComesToRest) {
+    ClearLevel();
+    const Vector3 at = HolePos();
+    Unit* soldier = AddUnit("Ninja", at + Vector3(1.2f, 0, 0));
+    RunFor(0.5);
+    auto* body = soldier->GetComponent<engine::Rigidbody>();
+    ASSERT_FALSE(body->isKinematic()) << "the opening made it dynamic";
+    hole()->transform()->setPosition(at + Vector3(-10, 0, 0));
+    RunFor(0.2);
+    ASSERT_EQ(soldier->gameObject()->layer(), engine::LayerMask::NameToLayer("Army"));
+    body->setVelocity(Vector3(3, 0, 0));
+    body->setAngularVelocity(Vector3(0, 0, -6));
+    RunFor(1.5);
+    const Vector3 rest = soldier->transform()->position();
+    EXPECT_TRUE(body->IsSleeping());
+    RunFor(2);
+    EXPECT_LT(glm::length(soldier->transform()->position() - rest), 0.01f) << "lies still";
+    EXPECT_LT(rest.x - (at.x + 1.2f), 2.0f) << "slowed by the field, not carried off";
+
+    // The hole coming back wakes it and leaves it to the opening: lying still over it, it is
+    // not put to sleep again.
+    hole()->transform()->setPosition(Vector3(rest.x, at.y, rest.z));
+    RunFor(1);
+    EXPECT_EQ(soldier->gameObject()->layer(), engine::LayerMask::NameToLayer("ArmyFalling"));
+    EXPECT_FALSE(body->IsSleeping());
+}
+
 TEST_F(CollectTest, GemBoysBankTheirGemsAtOnceAndMoneyItemsOnlyTheBonusCounter) {
     ClearLevel();
     Profile& profile = Profile::Instance();

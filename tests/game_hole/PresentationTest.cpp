@@ -10,6 +10,8 @@
 #include "framework/Springs/SpringComposite.h"
 #include "framework/Springs/SpringScale.h"
 #include "game/data/DataManager.h"
+#include "engine/ui/CanvasSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/hole/presentation/CollectText.h"
 #include "game/hole/presentation/CollectTextController.h"
 #include "game/hole/presentation/HoleCamera.h"
@@ -105,10 +107,12 @@ TEST_F(PresentationTest, SwallowedItemsQueueTheirTextsAndTheTextsReturnToThePool
 TEST_F(PresentationTest, TextsShowingAtALevelChangeGoBackToTheirPoolInsteadOfDyingWithTheScene) {
     StartRound();
     texts()->RequestSpawnXp(1);
-    hole()->HoleUpLevelSize();
     RunFrames(2);
     std::vector<engine::Ref<engine::GameObject>> shown;
     for (CollectText* t : world->FindObjectsOfType<CollectText>()) shown.emplace_back(t->gameObject());
+    // LEVEL UP! sends the XP text away at once; both are out of their pools at the change.
+    hole()->HoleUpLevelSize();
+    RunFrames(2);
     shown.emplace_back(hole()->levelupTextController->levelupHolder->GetChild(0)->gameObject());
     ASSERT_EQ(shown.size(), 2u);
     gc()->NextLevel();
@@ -217,6 +221,50 @@ TEST_F(PresentationTest, AGrowthStepShowsTheLevelUpTextAndShakesTheCamera) {
     EXPECT_GT(shake(), 0.01f) << "the level-up shake";
     RunFor(1.5);
     EXPECT_FALSE(text->activeSelf()) << "back in its pool";
+}
+
+// The clock rides above the hole; the texts start above it, and give way to LEVEL UP!.
+TEST_F(PresentationTest, XpTextsNeverCoverTheRoundsClockNorMeetTheLevelUpText) {
+    StartRound();
+    RunFor(1);
+    auto* clock = world->Find("TimeGroup")->GetComponent<engine::RectTransform>();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_EQ(texts()->keepClear.get(), clock);
+    auto& canvases = world->System<engine::CanvasSystem>();
+    auto screenRect = [&](const engine::RectTransform* r, bool project) {
+        Vector3 c[4];
+        r->GetWorldCorners(c);
+        float lo = 1e9f, hi = -1e9f;
+        for (const Vector3& w : c) {
+            engine::Vector2 p(w.x, w.y);
+            if (project) canvases.Project(w, p);
+            lo = std::min(lo, p.y);
+            hi = std::max(hi, p.y);
+        }
+        return std::pair(lo, hi);
+    };
+    int checked = 0;
+    for (int i = 0; i < 8; ++i) texts()->RequestSpawnXp(1);
+    for (int f = 0; f < 150; ++f) {
+        RunFrames(1);
+        const float clockTop = screenRect(clock, true).second;
+        for (CollectText* t : world->FindObjectsOfType<CollectText>()) {
+            EXPECT_GE(screenRect(t->GetComponent<engine::RectTransform>(), false).first, clockTop - 0.5f) << "frame " << f;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+
+    for (int i = 0; i < 8; ++i) texts()->RequestSpawnXp(1);
+    RunFor(0.3);
+    ASSERT_FALSE(world->FindObjectsOfType<CollectText>().empty());
+    hole()->HoleUpLevelSize();
+    RunFrames(2);
+    EXPECT_TRUE(world->FindObjectsOfType<CollectText>().empty()) << "the texts in flight gave way";
+    RunFor(0.5);
+    EXPECT_TRUE(world->FindObjectsOfType<CollectText>().empty()) << "and wait while LEVEL UP! shows";
+    RunFor(1.5);
+    EXPECT_FALSE(world->FindObjectsOfType<CollectText>().empty()) << "then the queue goes on";
 }
 
 TEST_F(PresentationTest, TheShopPreviewShowsOnlyWithTheShopAndWearsThePickedSkin) {

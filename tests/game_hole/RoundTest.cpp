@@ -1,6 +1,7 @@
 // The round: its start, the clock and its time-out with the revive offer, the end when every
 // item is swallowed, and the developer shortcuts.
 #include "HoleFixture.h"
+#include "game/devtools/DeveloperKeys.h"
 #include "engine/physics/Physics.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameSetting.h"
@@ -166,6 +167,7 @@ TEST_F(RoundTest, TheClockWarnsOnceOnTheWayDownAndNeverGoesBelowZero) {
 }
 
 TEST_F(RoundTest, HAddsBoosterSecondsThatATimeUpgradeKeeps) {
+    DeveloperKeys::Install(*world);
     StartRound();
     const float total = hole()->TotalTime, left = hole()->currentTime;
     engine::Input::InjectKey(engine::KeyCode::H, true);
@@ -208,6 +210,7 @@ TEST_F(RoundTest, BHandsEveryArmyUnitToTheBattleAtOnce) {
     Unit* near = AddUnit("Ninja", HolePos());
     AddUnit("Viking", HolePos() + Vector3(9, 0, 0));
     AddUnit("Tank", HolePos() + Vector3(-9, 0, 0));
+    DeveloperKeys::Install(*world);
     StartRound();
     ASSERT_TRUE(RunUntil([&] { return CountCollected(near) > 0; }, 300));
     engine::Input::InjectKey(engine::KeyCode::B, true);

@@ -132,6 +132,8 @@ private:
     // The money-item IDs the gameplay scene's factory registers (the game builds only those);
     // unset when there is no such scene or factory.
     std::optional<std::set<std::string>> sceneMoneyIds;
+    // Where the gameplay scene puts the hole (x, z); unset without one.
+    std::optional<std::pair<float, float>> holeStart;
     std::map<int, MapInfo> maps;              // by HoleMapType
     std::map<std::string, ArenaInfo> arenas;  // by Arena.ID
 
@@ -301,6 +303,9 @@ private:
         for (const auto& [id, path] : moneyTemplates) idOf[path] = id;
         std::function<void(const engine::Json&)> walk = [&](const engine::Json& o) {
             if (!o.is_object()) return;
+            if (o.value("prefab", "") == "Hole/Hole" && o.contains("position") && o["position"].is_array() &&
+                o["position"].size() == 3 && o["position"][0].is_number() && o["position"][2].is_number())
+                holeStart.emplace(o["position"][0].get<float>(), o["position"][2].get<float>());
             if (o.contains("components") && o["components"].is_array())
                 for (const auto& c : o["components"])
                     if (c.is_object() && c.value("type", "") == "MoneyItemFactory") {
@@ -476,6 +481,7 @@ private:
             useId(levelFile, where, u);
             CheckKind(levelFile, where, u.unitID, armyTemplates, "Armies/" + u.unitID);
             CheckPlacement(levelFile, where, u, map);
+            CheckStartClear(levelFile, where, u);
         }
         if (bonus && !layout.jsonUnits.empty())
             Fail(levelFile, "a bonus level holds money items only, but it has " +
@@ -493,6 +499,7 @@ private:
                      where + ": \"" + u.unitID +
                          "\" is not among the templates of the MoneyItemFactory in Scenes/Gameplay.json");
             CheckPlacement(levelFile, where, u, map);
+            CheckStartClear(levelFile, where, u);
         }
         CheckSpacing(levelFile, layout);
 
@@ -576,6 +583,20 @@ private:
                                name + "\" of " + map->file);
                 return;
             }
+    }
+
+    // Room for the largest opening the hole can start with (every size upgrade bought) and an
+    // item's half width: nothing there is swallowed while the home screen is still up.
+    static constexpr float kStartClearMargin = 0.75f;  // world units beyond the opening
+    void CheckStartClear(const std::string& file, const std::string& where, const JsonUnit& u) {
+        if (!holeStart || !dataManager || dataManager->SizeLevels.empty()) return;
+        const float opening = *std::max_element(dataManager->SizeLevels.begin(), dataManager->SizeLevels.end());
+        const float clear = opening * 0.5f + kStartClearMargin;
+        const float d = std::hypot(u.positionX - holeStart->first, u.positionZ - holeStart->second);
+        if (d < clear)
+            Fail(file, where + ": (" + Num(u.positionX) + ", " + Num(u.positionZ) + ") is " + Num(d) +
+                           " from the hole's start (" + Num(holeStart->first) + ", " + Num(holeStart->second) +
+                           "); keep " + Num(clear) + " clear or it is swallowed before the round");
     }
 
     // Two things on one spot start the round inside each other.

@@ -203,7 +203,8 @@ void AudioSystem::OnEndOfFrame() {
         s.gain = src->mute ? 0.0f : volume * v.volumeScale * volume_;
         s.pitch = std::isfinite(src->pitch) ? std::clamp(src->pitch, 0.0f, 3.0f) : 0.0f;
         s.loop = !v.oneShot && src->loop;
-        s.paused = v.paused || (paused_ && !src->ignoreListenerPause);
+        // A suspended application makes no sound at all, whatever ignores the listener.
+        s.paused = v.paused || suspended_ || (paused_ && !src->ignoreListenerPause);
     }
     backend_->Submit(submit_);
 }

@@ -49,6 +49,8 @@ public:
 
     void OnInput() override;
     void OnEndOfFrame() override;
+    // Every voice holds where it is while the application is suspended.
+    void OnSuspend(bool suspended) override { suspended_ = suspended; }
     void OnWorldShutdown() override;
 
 private:
@@ -86,6 +88,7 @@ private:
     double lastTime_;
     float volume_ = 1;
     bool paused_ = false;
+    bool suspended_ = false;
     bool warnedFull_ = false;
 };
 

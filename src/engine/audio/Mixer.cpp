@@ -12,6 +12,9 @@ Mixer::Mixer(int outputRate, int outputChannels, int capacity)
         throw std::invalid_argument("Mixer needs a rate > 0, at least one channel and one voice");
     // Gain changes glide with a 5 ms time constant so volume steps and stops do not click.
     smoothing_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.005 * outputRate)));
+    // The limiter lets go over about 150 ms: quick enough to recover between pops, slow
+    // enough not to pump on each one.
+    release_ = static_cast<float>(1.0 - std::exp(-1.0 / (0.15 * outputRate)));
     slots_.resize(static_cast<size_t>(capacity));
 }
 
@@ -98,8 +101,22 @@ void Mixer::Render(float* out, int frames) {
             s.pos += step;
         }
     }
-    for (size_t i = 0, e = static_cast<size_t>(frames) * och; i < e; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    Limit(out, frames);
+}
+
+void Mixer::Limit(float* out, int frames) {
+    const int och = outputChannels_;
+    for (int f = 0; f < frames; ++f) {
+        float* o = out + static_cast<size_t>(f) * och;
+        float peak = 0;
+        for (int c = 0; c < och; ++c) peak = std::max(peak, std::fabs(o[c]));
+        // Instant attack: the gain drops to fit this very frame under the ceiling, so no
+        // sum of voices ever clips; it then glides back to unity.
+        const float fit = peak > kLimiterCeiling ? kLimiterCeiling / peak : 1.0f;
+        if (fit < limiterGain_) limiterGain_ = fit;
+        else limiterGain_ += (1.0f - limiterGain_) * release_;
+        for (int c = 0; c < och; ++c) o[c] = std::clamp(o[c] * limiterGain_, -kLimiterCeiling, kLimiterCeiling);
+    }
 }
 
 }  // namespace engine

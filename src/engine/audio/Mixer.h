@@ -32,8 +32,14 @@ public:
     // Takes the voice table (count <= capacity; slots past count fall silent). A voice that
     // disappears fades out over a few milliseconds, still reading its old samples.
     void Apply(const MixerVoice* voices, int count);
-    // Writes `frames` interleaved output frames in [-1, 1].
+    // Peak level the master bus never exceeds (about -1 dBFS).
+    static constexpr float kLimiterCeiling = 0.89f;
+    // Writes `frames` interleaved output frames, through the master limiter: a sum over the
+    // ceiling is turned down at once and the gain comes back over ~150 ms; quieter sums pass
+    // untouched.
     void Render(float* out, int frames);
+    // The limiter's gain now (1: not limiting).
+    float limiterGain() const { return limiterGain_; }
     // Whether slot i still reads its samples (playing or fading out).
     bool Sounding(int slot) const;
 
@@ -46,10 +52,13 @@ private:
         bool fading = false;
     };
     void Set(Slot& s, const MixerVoice& in);
+    void Limit(float* out, int frames);
 
     int outputRate_;
     int outputChannels_;
     float smoothing_;  // per output frame
+    float release_;    // per output frame
+    float limiterGain_ = 1;
     std::vector<Slot> slots_;
 };
 

@@ -462,11 +462,13 @@ void World::Step() {
     } restore{saved};
     FrameGuard guard(inFrame_);
 
-    // Clock: unscaled time always runs; scaled time follows timeScale.
-    double dt = std::max(0.0, clock_->FrameDelta());
+    // Clock: unscaled time always runs (unless suspended); scaled time follows timeScale. A
+    // long frame counts as at most maximumDeltaTime, so a stall never lurches the game.
+    const double raw = std::max(0.0, clock_->FrameDelta());
+    const double dt = suspended_ ? 0.0 : std::min(raw, static_cast<double>(time_.maximumDeltaTime));
     time_.unscaledDeltaTime = static_cast<float>(dt);
     time_.unscaledTime += dt;
-    realtime_ += dt;
+    realtime_ += raw;
     double scaled = dt * time_.timeScale;
     time_.deltaTime = static_cast<float>(scaled);
     time_.time += scaled;
@@ -521,7 +523,8 @@ void World::RunFrames(int n) {
 }
 void World::RunFor(double seconds) {
     double end = time_.unscaledTime + seconds - 1e-9;
-    while (time_.unscaledTime < end && !quitRequested_) Step();
+    // No time passes while suspended: nothing to wait for.
+    while (time_.unscaledTime < end && !quitRequested_ && !suspended_) Step();
 }
 bool World::RunUntil(const std::function<bool()>& pred, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -685,8 +688,31 @@ void Broadcast(World& w, Fn&& fn) {
 int screenW = 540, screenH = 960;
 }  // namespace
 
-void World::SendApplicationPause(bool paused) { Broadcast(*this, [&](Component* c) { c->OnApplicationPause(paused); }); }
-void World::SendApplicationFocus(bool focused) { Broadcast(*this, [&](Component* c) { c->OnApplicationFocus(focused); }); }
+void World::SendApplicationPause(bool paused) {
+    Broadcast(*this, [&](Component* c) { c->OnApplicationPause(paused); });
+    inBackground_ = paused;
+    UpdateSuspension();
+}
+void World::SetSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    World* saved = currentWorld;
+    currentWorld = this;
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->OnSuspend(suspended);
+    currentWorld = saved;
+}
+void World::SendApplicationFocus(bool focused) {
+    Broadcast(*this, [&](Component* c) { c->OnApplicationFocus(focused); });
+    unfocused_ = !focused;
+    UpdateSuspension();
+}
+void World::SetSuspendInBackground(bool on) {
+    suspendInBackground_ = on;
+    UpdateSuspension();
+}
+void World::UpdateSuspension() {
+    if (suspendInBackground_) SetSuspended(unfocused_ || inBackground_);
+}
 void World::SendApplicationQuit() { Broadcast(*this, [&](Component* c) { c->OnApplicationQuit(); }); }
 
 int Screen::width() { return screenW; }

@@ -33,6 +33,8 @@ public:
     virtual void OnNavigation(float /*dt*/) {}
     virtual void OnRender() {}
     virtual void OnEndOfFrame() {}
+    // The application stopped running (window in the background) or runs again.
+    virtual void OnSuspend(bool /*suspended*/) {}
     // Called before a system is destroyed with the world, while objects no longer exist.
     virtual void OnWorldShutdown() {}
 };
@@ -72,6 +74,13 @@ public:
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
+    // While suspended, frames still run (events, drawing) but no time passes, scaled or
+    // unscaled, and the systems are told (audio falls silent); as a phone app in the background.
+    void SetSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
+    // When on (the window), losing the focus or going to the background suspends the world
+    // until both are back; the broadcast goes out first, so the record is saved by then.
+    void SetSuspendInBackground(bool on);
     bool quitRequested() const { return quitRequested_; }
 
     // ---- objects
@@ -163,6 +172,11 @@ private:
     double realtime_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
+    bool suspended_ = false;
+    bool suspendInBackground_ = false;
+    bool unfocused_ = false;
+    bool inBackground_ = false;
+    void UpdateSuspension();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_;

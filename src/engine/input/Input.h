@@ -15,7 +15,8 @@ ENGINE_ENUM(KeyCode, None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27,
             H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z, Delete = 127, UpArrow = 273,
             DownArrow = 274, RightArrow = 275, LeftArrow = 276, F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10,
             F11, F12, RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
-            RightAlt = 307, LeftAlt = 308)
+            RightAlt = 307, LeftAlt = 308, JoystickButton0 = 330, JoystickButton1, JoystickButton2,
+            JoystickButton3)
 
 ENGINE_ENUM(TouchPhase, Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4)
 

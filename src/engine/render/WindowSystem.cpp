@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +22,29 @@ namespace engine {
 namespace {
 thread_local const WindowSettings* pendingSettings = nullptr;
 
+// {"width": W, "height": H}; false when missing or unreadable (the defaults then hold).
+bool ReadRememberedSize(const std::string& path, int& w, int& h) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    int rw = 0, rh = 0;
+    if (std::sscanf(text.str().c_str(), " { \"width\" : %d , \"height\" : %d }", &rw, &rh) != 2) return false;
+    if (rw < 200 || rh < 200 || rw > 16384 || rh > 16384) return false;
+    w = rw;
+    h = rh;
+    return true;
+}
+void WriteRememberedSize(const std::string& path, int w, int h) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!out) return;
+        out << "{\"width\": " << w << ", \"height\": " << h << "}\n";
+        if (!out.flush()) return;
+    }
+    std::rename(tmp.c_str(), path.c_str());
+}
 // Whether the current context draws on the CPU (Mesa's llvmpipe, softpipe or swrast).
 bool SoftwareRasteriser() {
     auto getString = reinterpret_cast<PFNGLGETSTRINGPROC>(SDL_GL_GetProcAddress("glGetString"));
@@ -44,6 +70,14 @@ struct WindowSystem::Impl {
     std::string pendingShot;
     bool minimized = false;
     bool videoInit = false;
+    bool padsInit = false;
+    bool fullscreen = false;
+    int keptW = 0, keptH = 0;  // the windowed size last seen
+
+    void RememberWindowedSize() {
+        if (fullscreen || minimized) return;
+        SDL_GetWindowSize(window, &keptW, &keptH);
+    }
 
     void UpdateView() {
         SDL_GetWindowSize(window, &view.windowW, &view.windowH);
@@ -105,6 +139,9 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start SDL video: ") + SDL_GetError());
     m.videoInit = true;
+    // Gamepads are welcome, not needed; plugged-in ones arrive as device-added events.
+    m.padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!m.padsInit) Debug::LogWarning(std::string("No gamepad support: ") + SDL_GetError());
 
     auto fail = [&](const std::string& what) {
         std::string msg = what + ": " + SDL_GetError();
@@ -122,7 +159,13 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (m.settings.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    if (m.settings.useRemembered && !m.settings.rememberIn.empty())
+        ReadRememberedSize(m.settings.rememberIn, m.settings.width, m.settings.height);
+    m.keptW = m.settings.width;
+    m.keptH = m.settings.height;
+    m.fullscreen = m.settings.fullscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (m.settings.resizable ? SDL_WINDOW_RESIZABLE : 0) |
+                   (m.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     auto open = [&](int samples, SDL_Window*& window, SDL_GLContext& context) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
@@ -182,12 +225,18 @@ WindowSystem::~WindowSystem() {
     Impl& m = *impl_;
     if (m.context) SDL_GL_DeleteContext(m.context);
     if (m.window) SDL_DestroyWindow(m.window);
+    m.input.ClosePads();
+    if (m.padsInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (m.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void WindowSystem::OnWorldShutdown() {
     Impl& m = *impl_;
     if (!m.rendererReady) return;
+    if (!m.settings.rememberIn.empty()) {
+        m.RememberWindowedSize();
+        WriteRememberedSize(m.settings.rememberIn, m.keptW, m.keptH);
+    }
     SetTextMeasurer({});
     SetFontMetrics(FontMetrics{});
     SDL_GL_MakeCurrent(m.window, m.context);
@@ -202,6 +251,20 @@ std::string WindowSystem::rendererName() const {
 }
 
 int WindowSystem::drawableWidth() const { return impl_->view.drawableW; }
+bool WindowSystem::fullscreen() const { return impl_->fullscreen; }
+
+void WindowSystem::SetFullscreen(bool on) {
+    Impl& m = *impl_;
+    if (on == m.fullscreen || !m.window) return;
+    m.RememberWindowedSize();
+    if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(std::string("Cannot change fullscreen: ") + SDL_GetError());
+        return;
+    }
+    m.fullscreen = on;
+    if (!on) SDL_SetWindowSize(m.window, m.keptW, m.keptH);
+    m.UpdateView();
+}
 int WindowSystem::drawableHeight() const { return impl_->view.drawableH; }
 
 void WindowSystem::OnInput() {
@@ -233,14 +296,26 @@ void WindowSystem::OnInput() {
                         m.minimized = false;
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: m.UpdateView(); break;
+                    case SDL_WINDOWEVENT_RESIZED:
+                        m.UpdateView();
+                        m.RememberWindowedSize();
+                        break;
                     default: break;
                 }
+                break;
+            case SDL_KEYDOWN:
+                // The window's own key; the game never sees it.
+                if (e.key.keysym.sym == SDLK_F11) {
+                    if (!e.key.repeat) SetFullscreen(!m.fullscreen);
+                    break;
+                }
+                m.input.Handle(e, m.view);
                 break;
             default: m.input.Handle(e, m.view); break;
         }
     }
     m.UpdateView();
+    if (!world_.suspended()) m.input.UpdatePad(m.view);
 }
 
 void WindowSystem::Draw() {

@@ -21,6 +21,12 @@ struct WindowSettings {
     bool vsync = true;
     // Width / height the game area keeps; 0 fills the whole window.
     float aspect = 9.0f / 16.0f;
+    // Fills the screen at the desktop's resolution (F11 toggles it at any time).
+    bool fullscreen = false;
+    // Where the window's size is kept between runs (empty: nowhere); with useRemembered the
+    // kept size replaces width and height.
+    std::string rememberIn;
+    bool useRemembered = false;
 };
 
 class WindowSystem : public WorldSystem {
@@ -41,6 +47,8 @@ public:
 
     int drawableWidth() const;
     int drawableHeight() const;
+    bool fullscreen() const;
+    void SetFullscreen(bool on);
     // The GL implementation in use ("llvmpipe ...", ...).
     std::string rendererName() const;
 

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Joystick.h"
@@ -106,7 +105,6 @@ void GameController::Start() {
 
 void GameController::Update() {
     UpdateState();
-    if (engine::Input::GetKeyDown(engine::KeyCode::P)) ChangeState(GameState::BetwenningHoleAndBattle);
 }
 
 void GameController::OnDestroy() {

@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Joystick.h"
@@ -84,20 +83,21 @@ void GameHole::OnEnter() {
         Owner->gameUI->ShowGroupLevelBonus();
 }
 
-void GameHole::OnUpdate() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::B) && hole) {
-        if (const ::Level* level = Owner->Level()) {
-            for (const auto& unit : level->Armies) {
-                if (!unit) continue;
-                bool taken = false;
-                for (const auto& item : hole->collectedItems)
-                    if (item.get() == unit.get()) taken = true;
-                if (!taken) hole->collectedItems.emplace_back(unit.get());
-            }
+void GameHole::JumpToBattle() {
+    if (!hole) return;
+    if (const ::Level* level = Owner->Level()) {
+        for (const auto& unit : level->Armies) {
+            if (!unit) continue;
+            bool taken = false;
+            for (const auto& item : hole->collectedItems)
+                if (item.get() == unit.get()) taken = true;
+            if (!taken) hole->collectedItems.emplace_back(unit.get());
         }
-        Owner->ChangeState(GameState::Battle);
-        return;
     }
+    Owner->ChangeState(GameState::Battle);
+}
+
+void GameHole::OnUpdate() {
     if (GameController::EditorMode) ApplyHoleGravity();
 }
 

@@ -88,6 +88,9 @@ public:
     void OnHoleCollectItem(ICollectable* item);
     // Ends the round now (once per entry).
     void FinishGameHole();
+    // A developer shortcut: every army unit of the level counts as swallowed and the battle
+    // starts at once.
+    void JumpToBattle();
     bool IsFinished() const { return finished_; }
 
     static void Reflect(engine::TypeBuilder<GameHole>& t);

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/tween/Ease.h"
 #include "engine/ui/Text.h"
@@ -123,7 +122,6 @@ void Hole::Start() {
 void Hole::Update() {
     UpdateState();
     KeepOnMap();
-    if (engine::Input::GetKeyDown(engine::KeyCode::H)) AddBoosterTime(1000);
 }
 
 bool Hole::IsBonusLevel() const {

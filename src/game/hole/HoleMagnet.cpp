@@ -12,6 +12,7 @@
 #include "game/data/GameSetting.h"
 #include "game/flow/GameController.h"
 #include "game/hole/Hole.h"
+#include "game/hole/ItemSettle.h"
 
 ENGINE_REGISTER_TYPE(HoleMagnet)
 
@@ -70,6 +71,7 @@ void HoleMagnet::FixedUpdate() {
         engine::Rigidbody* body = colliders[i]->attachedRigidbody();
         if (!body) continue;
         body->setIsKinematic(false);
+        ItemSettle::Pulled(body->gameObject());
         const engine::Vector3 d = centre - body->position();
         if (glm::dot(d, d) > inner * inner) {
             engine::Vector3 push = glm::normalize(d) * setting.magnetlHoleForce;

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/hole/ItemSettle.h"
 
 ENGINE_REGISTER_TYPE(LayerSwitcher)
 
@@ -32,11 +33,19 @@ void LayerSwitcher::Awake() {
 
 void LayerSwitcher::OnTriggerEnter(engine::Collider* other) {
     other->gameObject()->setLayer(enter_);
-    if (engine::Rigidbody* body = other->attachedRigidbody()) body->setIsKinematic(false);
+    if (engine::Rigidbody* body = other->attachedRigidbody()) {
+        body->setIsKinematic(false);
+        ItemSettle::Stop(body->gameObject());
+    }
 }
 
 void LayerSwitcher::OnTriggerExit(engine::Collider* other) {
     // Still up on the ground: resting contacts may leave an item's feet a hair below 0, while
     // one falling in is far below by the time it leaves the volume.
-    if (other->transform()->position().y > -kOnGround) other->gameObject()->setLayer(exit_);
+    if (other->transform()->position().y > -kOnGround) {
+        other->gameObject()->setLayer(exit_);
+        // Tipped over at the rim but still up: it comes to rest instead of sliding away.
+        if (engine::Rigidbody* body = other->attachedRigidbody(); body && !body->isKinematic())
+            ItemSettle::Begin(body->gameObject());
+    }
 }

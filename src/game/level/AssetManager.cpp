@@ -15,7 +15,7 @@ void AssetManager::Init() {
         if (!UnitIds::Contains(id)) throw std::runtime_error(stats->name + "  wrong name");
         if (unitStatsDic.count(id)) throw std::runtime_error(stats->name + "  same unit id with other");
         unitStatsDic.emplace(id, stats);
-        engine::Debug::Log("Loaded " + stats->name + " with id " + id);
+        engine::Debug::LogDebug("Loaded " + stats->name + " with id " + id);
     }
     engine::Debug::Log("Load " + std::to_string(unitStatsDic.size()) + " UnitStats Loaded");
 }

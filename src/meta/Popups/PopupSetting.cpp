@@ -91,6 +91,9 @@ void PopupSetting::Show() {
 void PopupSetting::Dismiss() {
     if (!Instance) return;
     Merrox::Framework::DismissPopup(Instance);
+    // Opened as the pause of a round, the home screen stays away.
+    GameController* gc = GameController::Instance();
+    if (gc && gc->CurrentState() != GameState::Menu) return;
     if (UIAnimationsController* home = HomeUI()) home->ShowHomeUI();
 }
 
@@ -122,11 +125,22 @@ void PopupSetting::RemoveListener() {
         if (b) b->onClick.RemoveAllListeners();
 }
 
-void PopupSetting::SetMusicOnOff() {
+void PopupSetting::SetMusicOnOff() { SwitchMusic(!Profile::Instance().MusicOn(), musicComponents.get()); }
+
+void PopupSetting::SetMuted(bool muted) {
+    PopupSetting* shown = Instance.get();
+    const Profile& profile = Profile::Instance();
+    if (profile.MusicOn() == muted) SwitchMusic(!muted, shown ? shown->musicComponents.get() : nullptr);
+    if (profile.SoundOn() == muted) {
+        Profile::Instance().SetSoundOn(!muted);
+        if (UISettingComponents* look = shown ? shown->soundComponents.get() : nullptr) look->ToggleOnOff(!muted);
+    }
+}
+
+void PopupSetting::SwitchMusic(bool on, UISettingComponents* look) {
     Profile& profile = Profile::Instance();
-    const bool on = !profile.MusicOn();
     profile.SetMusicOn(on);
-    if (musicComponents) musicComponents->ToggleOnOff(on);
+    if (look) look->ToggleOnOff(on);
     AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     if (!on)

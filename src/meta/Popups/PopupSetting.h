@@ -49,6 +49,8 @@ public:
 
     void SetMusicOnOff();
     void SetSoundOnOff();
+    // Music and sound both off (or both on), through the switches, which move if shown.
+    static void SetMuted(bool muted);
     // Turning vibration on buzzes the device once, for 100 ms.
     void SetVibrationOnOff();
 
@@ -56,6 +58,9 @@ public:
     void AddListener() override;
     void RemoveListener() override;
     static void Reflect(engine::TypeBuilder<PopupSetting>& t);
+
+private:
+    static void SwitchMusic(bool on, UISettingComponents* look);
 };
 
 // Nothing in the game opens it yet; both buttons only close it.

@@ -1,6 +1,7 @@
 #include "engine/render/sdl_input/SdlInput.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -52,8 +53,68 @@ int SdlInputMapper::FingerFor(SDL_FingerID id, bool allocate) {
     return next;
 }
 
+namespace {
+// The pad's finger: an id no phone reaches.
+constexpr int kPadFinger = 9;
+constexpr float kStickDown = 0.25f, kStickUp = 0.15f;  // of full tilt: press and let go
+}  // namespace
+
+void SdlInputMapper::OpenPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads_.push_back(pad);
+}
+
+void SdlInputMapper::ClosePads() {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
+}
+
+void SdlInputMapper::UpdatePad(const SdlViewMapping& view) {
+    const float tilt = std::hypot(stick_.x, stick_.y);
+    const Vector2 size(static_cast<float>(view.viewW), static_cast<float>(view.viewH));
+    if (!padDown_ && tilt > kStickDown) {
+        // The middle of the map, between the top bar and the bottom buttons.
+        padAnchor_ = {size.x * 0.5f, size.y * 0.42f};
+        Input::InjectTouch(kPadFinger, TouchPhase::Began, padAnchor_);
+        padDown_ = true;
+    }
+    if (!padDown_) return;
+    // Full tilt reaches past the stick's rim, so it reads as full deflection.
+    const Vector2 at = padAnchor_ + stick_ * (0.2f * size.x);
+    if (tilt < kStickUp) {
+        Input::InjectTouch(kPadFinger, TouchPhase::Ended, at);
+        padDown_ = false;
+    } else {
+        Input::InjectTouch(kPadFinger, TouchPhase::Moved, at);
+    }
+}
+
 bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); return true;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = pads_.begin(); it != pads_.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    pads_.erase(it);
+                    break;
+                }
+            stick_ = {0, 0};  // a pulled pad lets go of the stick
+            return true;
+        case SDL_CONTROLLERAXISMOTION: {
+            const float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = v;
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -v;
+            return true;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            // A and B are the game's JoystickButton0 and 1 (B is the back key).
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) Input::InjectKey(KeyCode::JoystickButton0, down);
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) Input::InjectKey(KeyCode::JoystickButton1, down);
+            return true;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) return true;

@@ -32,8 +32,14 @@ public:
     bool Handle(const SDL_Event& e, const SdlViewMapping& view);
     // Ends every held touch (window lost focus).
     void CancelTouches(const SdlViewMapping& view);
+    // Once a frame, after the events: the gamepad's left stick as a finger on the map, so the
+    // hole's touch joystick steers (and a round starts) as under a thumb.
+    void UpdatePad(const SdlViewMapping& view);
+    // Closes every open controller.
+    void ClosePads();
 
 private:
+    void OpenPad(int deviceIndex);
     int FingerFor(SDL_FingerID id, bool allocate);
     struct Finger {
         SDL_FingerID sdl;
@@ -41,6 +47,10 @@ private:
         Vector2 last;
     };
     std::vector<Finger> fingers_;
+    std::vector<SDL_GameController*> pads_;
+    Vector2 stick_{0, 0};  // -1..1, y up
+    bool padDown_ = false;
+    Vector2 padAnchor_{0, 0};
 };
 
 }  // namespace engine

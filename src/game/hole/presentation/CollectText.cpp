@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/CanvasSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/hole/presentation/PowerCollecTextSetting.h"
 
@@ -28,7 +29,7 @@ void CollectText::ApplyCurves(float t) {
     transform()->setLocalScale(engine::Vector3(s, s, 1));
 }
 
-void CollectText::Set(const std::string& value, engine::Transform* newTarget) {
+void CollectText::Set(const std::string& value, engine::Transform* newTarget, float lowestY) {
     if (!setting) Awake();
     target = newTarget;
     targetSet_ = newTarget != nullptr;
@@ -40,7 +41,13 @@ void CollectText::Set(const std::string& value, engine::Transform* newTarget) {
         world()->System<engine::CanvasSystem>().Project(
             newTarget->position() + engine::Vector3(0, setting->offsetHeight, 0), screen);
         const engine::Vector3 p = transform()->position();
-        transform()->setPosition(engine::Vector3(screen.x, screen.y, p.z));
+        float y = screen.y;
+        if (const auto* rect = dynamic_cast<const engine::RectTransform*>(transform())) {
+            engine::Vector3 c[4];
+            rect->GetWorldCorners(c);
+            y = std::max(y, lowestY + (p.y - c[0].y));
+        }
+        transform()->setPosition(engine::Vector3(screen.x, y, p.z));
     }
 }
 
@@ -54,7 +61,9 @@ void CollectText::Update() {
     // UI units are screen pixels times the holder's scale.
     const engine::Transform* parent = transform()->parent();
     const float ppu = parent ? std::fabs(parent->lossyScale().y) : 1.0f;
-    transform()->setPosition(transform()->position() + engine::Vector3(0, speed * ppu, 0));
+    // The speed is per 1/60 s frame, so a slower frame rate rises as far.
+    const float frames = engine::Time::deltaTime() * 60.0f;
+    transform()->setPosition(transform()->position() + engine::Vector3(0, speed * ppu * frames, 0));
     if (time > setting->lifeTime) {
         time = setting->lifeTime;
         gameObject()->SetActive(false);

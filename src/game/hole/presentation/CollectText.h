@@ -24,8 +24,9 @@ public:
     float time = 0;
     float speed = 0;
 
-    // Starts a life at the target's screen point.
-    void Set(const std::string& value, engine::Transform* target);
+    // Starts a life at the target's screen point, raised so its bottom edge is at or above
+    // `lowestY` (screen pixels).
+    void Set(const std::string& value, engine::Transform* target, float lowestY = -1e9f);
     void Update() override;
     void Awake() override;
     static void Reflect(engine::TypeBuilder<CollectText>& t);

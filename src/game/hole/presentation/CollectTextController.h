@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class RectTransform;
 class Transform;
 }
 class CollectText;
@@ -25,11 +26,17 @@ public:
     engine::Ref<engine::Transform> collectTextHolder;
     // What the texts rise from (the hole); own object when unset.
     engine::Ref<engine::Transform> target;
+    // What they must never cover (the hole's clock): they start above it.
+    engine::Ref<engine::RectTransform> keepClear;
 
     // Zero values are ignored.
     void RequestSpawnXp(float xp);
     void RequestSpawnCoin(int coin);
     void RequestSpawnGem(int gem);
+
+    // For `seconds` no text shows (the values wait) and those in flight go: another text
+    // (LEVEL UP!) has the space above the hole.
+    void Hold(float seconds);
 
     void Awake() override;
     void Update() override;
@@ -37,4 +44,6 @@ public:
 
 private:
     void Spawn(const std::string& value);
+    float LowestY() const;
+    float holdUntil_ = -1;
 };

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "framework/Springs/SpringComposite.h"
 #include "framework/Springs/SpringScale.h"
+#include "game/hole/presentation/CollectTextController.h"
 #include "game/level/PoolManager.h"
 
 ENGINE_REGISTER_TYPE(HoleCollectEffect)
@@ -89,6 +90,7 @@ void ShakeController::HoleLevelUp() {
 // ---------------------------------------------------------------------------- level-up text
 void LevelUpTextController::Reflect(engine::TypeBuilder<LevelUpTextController>& t) {
     t.Field("levelupHolder", &LevelUpTextController::levelupHolder)
+        .Field("collectTexts", &LevelUpTextController::collectTexts)
         .Method("Show", &LevelUpTextController::Show);
 }
 
@@ -103,5 +105,6 @@ void LevelUpTextController::Show() {
     if (auto* number = rect->GetComponent<engine::FloatingNumber>()) {
         const engine::Vector3 p = holder->position();
         number->Show(number->text ? number->text->text : std::string("LEVEL UP!"), engine::Vector2(p.x, p.y));
+        if (CollectTextController* texts = collectTexts.get()) texts->Hold(number->lifeTime);
     }
 }

@@ -67,10 +67,14 @@ private:
     static inline engine::Ref<ShakeController> instance_;
 };
 
+class CollectTextController;
+
 class LevelUpTextController : public engine::Component {
     ENGINE_COMPONENT(LevelUpTextController)
 public:
     engine::Ref<engine::Transform> levelupHolder;
+    // The XP texts give way while LEVEL UP! shows, so the two never overlap.
+    engine::Ref<CollectTextController> collectTexts;
 
     // A text from the "LevelupText" pool at the holder's origin.
     void Show();

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/input/Input.h"
 #include "game/data/DataManager.h"
 #include "game/data/HoleSkinDataList.h"
 #include "game/data/Profile.h"
@@ -61,13 +60,9 @@ void HoleSkinManager::SetData(const HoleSkinData& data) {
     if (inner) inner->gameObject()->SetActive(data.showFixInner);
 }
 
-void HoleSkinManager::Update() {
-    if (!developerKeys || skins.empty()) return;
+void HoleSkinManager::StepSkin(int step) {
+    if (!developerKeys || skins.empty() || step == 0) return;
     const int last = static_cast<int>(skins.size()) - 1;
-    int step = 0;
-    if (engine::Input::GetKeyDown(engine::KeyCode::LeftArrow)) step = -1;
-    if (engine::Input::GetKeyDown(engine::KeyCode::RightArrow)) step = 1;
-    if (step == 0) return;
     skinIndex = std::clamp(skinIndex + step, 0, last);
     if (HoleSkin* s = skins[static_cast<size_t>(skinIndex)].get()) SetSkin(s->skinType);
 }

@@ -37,9 +37,10 @@ public:
 
     void SetSkin(SkinType type);
     void SetData(const HoleSkinData& data);
+    // Moves `step` skins along the list (clamped), when developerKeys allows it.
+    void StepSkin(int step);
 
     void Awake() override;
     void Start() override;
-    void Update() override;
     static void Reflect(engine::TypeBuilder<HoleSkinManager>& t);
 };

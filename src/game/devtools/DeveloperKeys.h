@@ -1,0 +1,23 @@
+#pragma once
+// The developer keys, live only in a developer run (--dev) and in tests that add them. Read
+// here, in one place, so no gameplay Update polls a key a player could press by accident:
+//   Left / Right   step the hole's skin (every skin manager that allows it)
+//   P              hand the round over to the battle at once
+//   B              during the round: every army unit counts as swallowed, the battle starts
+//   H              during the round: 1000 s more on the clock
+#include "engine/content/Reflection.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+class World;
+}
+
+class DeveloperKeys : public engine::Component {
+    ENGINE_COMPONENT(DeveloperKeys)
+public:
+    // Adds the keys to `world` on an object that outlives scene loads.
+    static DeveloperKeys* Install(engine::World& world);
+
+    void Update() override;
+    static void Reflect(engine::TypeBuilder<DeveloperKeys>& t);
+};
