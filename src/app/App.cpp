@@ -139,6 +139,9 @@ int Run(const Options& o) {
         };
         bot->acceptRevive = o.acceptRevive;
         bot->rewardVideo = o.rewardVideo;
+        bot->skillCards = o.skills == "video"  ? AutoplayBot::SkillCards::Video
+                          : o.skills == "none" ? AutoplayBot::SkillCards::None
+                                               : AutoplayBot::SkillCards::Free;
         bot->onRoundEnd = [&](const AutoplayBot::RoundReport& r) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);

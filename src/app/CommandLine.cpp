@@ -31,6 +31,7 @@ std::string HelpText() {
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
            "  --shop on|off       with --autoplay: buy the cheapest skin the coins allow before a round (default on)\n"
            "  --reward WHAT       with --autoplay: take the 'plain' reward (default) or the 'video' multiple\n"
+           "  --skills WHICH      with --autoplay: skill cards to take: 'free' (default: free or paid with coins), 'video' (the rest by video too) or 'none'\n"
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
            "                      (headless runs without it ask nothing)\n"
            "  --no-ads            run without any ad network\n"
@@ -131,6 +132,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.rewardVideo = v == "video";
+        } else if (a == "--skills") {
+            if (!needValue(i, a, o.skills)) return r;
+            if (o.skills != "free" && o.skills != "video" && o.skills != "none") {
+                r.error = "option --skills expects 'free', 'video' or 'none', got '" + o.skills + "'";
+                return r;
+            }
         } else if (a == "--consent") {
             if (!needValue(i, a, o.consent)) return r;
             if (o.consent != "accept" && o.consent != "decline") {

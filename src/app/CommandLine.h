@@ -20,6 +20,9 @@ struct Options {
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)
     bool botShop = true;        // autoplay: buy the cheapest affordable skin before a round
     bool rewardVideo = false;  // autoplay: take the level's reward through the video multiplier
+    // autoplay: which skill cards to take, "free" (default), "video" (free ones and the rest
+    // by video) or "none"
+    std::string skills = "free";
     std::string consent;  // "accept" or "decline" answers the consent form; empty asks in the window
     std::optional<unsigned> seed;
     std::string dataDir;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/skills/UISkillSelectionPopup.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/UIBattle.h"
 #include "game/battle/Unit.h"
@@ -113,7 +114,11 @@ TEST_F(BattleStateTest, TheArmyIsTheSwallowedSoldiersInSortingOrderElitesAheadGe
         }
     }
 
-    ASSERT_TRUE(RunUntil([] { return BattleManager::Instance()->IsStarted(); }, 600)) << "the introduction ends";
+    // The level offers skill cards before the fight; refusing them starts it.
+    ASSERT_TRUE(RunUntil([] { return UISkillSelectionPopup::Instance || BattleManager::Instance()->IsStarted(); }, 600))
+        << "the introduction ends";
+    if (UISkillSelectionPopup::Instance) UISkillSelectionPopup::Instance->Refuse();
+    ASSERT_TRUE(RunUntil([] { return BattleManager::Instance()->IsStarted(); }, 60));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
 #include "game/level/Battle.h"
+#include "game/skills/UISkillSelectionPopup.h"
 #include "game/level/HoleMapManager.h"
 #include "game/level/Level.h"
 #include "services/BannerManager.h"
@@ -31,14 +32,12 @@
 
 GameSignalOf<const std::vector<engine::Ref<Unit>>&> GameBattle::OnEnterEnimies;
 GameSignal GameBattle::OnBattleStart;
-std::function<void(const LevelData&, std::function<void()>)> GameBattle::ShowSkillSelectionHook;
 
 namespace {
 const bool registeredResets = [] {
     engine::StaticResets::Register([] {
         GameBattle::OnEnterEnimies.Clear();
         GameBattle::OnBattleStart.Clear();
-        GameBattle::ShowSkillSelectionHook = nullptr;
     });
     return true;
 }();
@@ -177,10 +176,7 @@ bool GameBattle::canShowSkill(const LevelData& levelData) {
 }
 
 void GameBattle::ShowSkillSelection(const LevelData& levelData, std::function<void()> complete) {
-    if (ShowSkillSelectionHook)
-        ShowSkillSelectionHook(levelData, std::move(complete));
-    else if (complete)
-        complete();
+    UISkillSelectionPopup::Show(levelData, std::move(complete));
 }
 
 void GameBattle::StartBattle() {

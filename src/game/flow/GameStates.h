@@ -128,9 +128,6 @@ public:
     // starts.
     static GameSignalOf<const std::vector<engine::Ref<Unit>>&> OnEnterEnimies;
     static GameSignal OnBattleStart;
-    // Where the skill selection comes in: shown with the level's row and StartBattle as its
-    // completion when canShowSkill holds. Unset, the battle starts at once.
-    static std::function<void(const LevelData&, std::function<void()>)> ShowSkillSelectionHook;
 
     engine::Ref<engine::Image> fadeImage;              // the transition cover
     engine::Ref<engine::VirtualCamera> farBattleCamera;

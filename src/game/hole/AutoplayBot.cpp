@@ -28,6 +28,12 @@
 #include "game/level/Level.h"
 #include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Popups/UIRevivePopup.h"
+#include "game/battle/BattleManager.h"
+#include "game/skills/SkillBase.h"
+#include "game/skills/UISkill.h"
+#include "game/skills/UISkillManager.h"
+#include "game/skills/UISkillSelection.h"
+#include "game/skills/UISkillSelectionPopup.h"
 #include "meta/Tutorial/HandTut.h"
 #include "meta/Tutorial/PopupBlockOperation.h"
 #include "meta/Tutorial/PopupTutorial.h"
@@ -80,8 +86,8 @@ bool AutoplayBot::Fits(Vector3 size, float openingWidth) {
 
 std::string AutoplayBot::Format(const BattleReport& r) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "Autoplay battle: level %d, army %d vs enemies %d, %s, %.1f s, %d frames", r.level,
-                  r.army, r.enemies, r.won ? "won" : "lost", r.seconds, r.frames);
+    std::snprintf(buf, sizeof buf, "Autoplay battle: level %d, army %d vs enemies %d, %s, %.1f s, %d frames, skills %d",
+                  r.level, r.army, r.enemies, r.won ? "won" : "lost", r.seconds, r.frames, r.skills);
     return buf;
 }
 
@@ -123,6 +129,8 @@ void AutoplayBot::BattleStarted() {
 }
 
 void AutoplayBot::BattleEnded(bool won) {
+    CountFiredSkills();
+    battle_.skills = skillsFired_;
     battle_.won = won;
     battle_.seconds = static_cast<float>(engine::Time::timeAsDouble() - battleStart_);
     battle_.frames = static_cast<int>(engine::Time::frameCount() - battleStartFrame_);
@@ -324,8 +332,106 @@ void AutoplayBot::Update() {
             break;
         }
         case Phase::Reported:
-            HandleLevelEnd();
+            if (!HandleLevelEnd()) PlayBattle();
             break;
+    }
+}
+
+// ---------------------------------------------------------------------------- battle
+void AutoplayBot::PlayBattle() {
+    CountFiredSkills();
+    if (HandleInterruptions()) return;
+    if (FollowTutorial()) return;
+    if (TakeSkillCards()) return;
+    FireSkills();
+}
+
+bool AutoplayBot::TakeSkillCards() {
+    UISkillSelectionPopup* popup = UISkillSelectionPopup::Instance.get();
+    if (!popup || !popup->gameObject()->activeInHierarchy()) {
+        cardTime_ = 0;
+        videoTries_ = 0;
+        return false;
+    }
+    if ((cardTime_ += engine::Time::unscaledDeltaTime()) < decideDelay) return true;
+    cardTime_ = 0;
+    auto usable = [](const engine::Ref<engine::Button>& b) {
+        return b && b->gameObject()->activeInHierarchy() && b->interactable;
+    };
+    for (const auto& card : popup->_selectList) {
+        if (!card || !card->skillBase) continue;
+        // Free cards, and the ones the coins cover.
+        if (skillCards != SkillCards::None && usable(card->buyButton) &&
+            card->skillBase->GetPrice() <= Profile::Instance().CoinAmount()) {
+            Tap(card->buyButton->transform());
+            return true;
+        }
+    }
+    // A video that never starts (none ready) is given up after a few tries.
+    if (skillCards == SkillCards::Video && videoTries_ < 4)
+        for (const auto& card : popup->_selectList)
+            if (card && usable(card->adRewardButton)) {
+                Tap(card->adRewardButton->transform());
+                ++videoTries_;
+                return true;
+            }
+    if (usable(popup->refuseButton)) Tap(popup->refuseButton->transform());
+    return true;
+}
+
+void AutoplayBot::CountFiredSkills() {
+    // A new battle counts from 0.
+    BattleManager* battle = BattleManager::Instance();
+    if (skillBattle_.get() != battle) {
+        skillBattle_ = engine::Ref<engine::Object>(battle);
+        skillReady_.clear();
+        skillsFired_ = 0;
+    }
+    UISkillManager* row = UISkillManager::Instance();
+    if (!row) return;
+    for (const auto& button : row->_skillList) {
+        if (!button) continue;
+        auto it = std::find_if(skillReady_.begin(), skillReady_.end(),
+                               [&](const auto& e) { return e.first.get() == button.get(); });
+        if (it == skillReady_.end()) {
+            skillReady_.emplace_back(engine::Ref<engine::Object>(button.get()), button->canActive);
+            continue;
+        }
+        if (it->second && !button->canActive) ++skillsFired_;
+        it->second = button->canActive;
+    }
+}
+
+void AutoplayBot::FireSkills() {
+    BattleManager* battle = BattleManager::Instance();
+    UISkillManager* row = UISkillManager::Instance();
+    if (!battle || !row || !battle->IsFighting() || engine::Time::timeScale() == 0) return;
+    // A look twice a second is enough to catch a group.
+    if ((skillCheckTime_ += engine::Time::unscaledDeltaTime()) < 0.5f) return;
+    skillCheckTime_ = 0;
+    const auto& enemies = battle->Enemies();
+    int alive = 0;
+    for (const auto& e : enemies) alive += e && !e->IsDead();
+    if (alive == 0) return;
+    // The biggest group: the most living enemies within 5 units of one of them.
+    int group = 0;
+    for (const auto& a : enemies) {
+        if (!a || a->IsDead()) continue;
+        int n = 0;
+        const Vector3 pa = a->transform()->position();
+        for (const auto& b : enemies)
+            if (b && !b->IsDead() && glm::distance(pa, b->transform()->position()) <= 5.0f) ++n;
+        group = std::max(group, n);
+    }
+    const bool grouped = group >= std::min(3, alive);
+    for (const auto& button : row->_skillList) {
+        if (!button || !button->canActive || !button->_skillBase) continue;
+        const SkillName name = button->_skillBase->skillName;
+        const bool reinforcement = name == SkillName::CallForBackup || name == SkillName::CallForBackup2 ||
+                                   name == SkillName::CallForBackup3;
+        if (!reinforcement && !grouped) continue;
+        Tap(button->transform());
+        return;  // one tap at a time: the release comes next frame
     }
 }
 

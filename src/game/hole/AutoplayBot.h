@@ -53,11 +53,18 @@ public:
         bool won = false;
         float seconds = 0;  // of game time, from the start of the fight to its end
         int frames = 0;
+        int skills = 0;  // skills fired
     };
     std::vector<BattleReport> battles;
     std::function<void(const BattleReport&)> onBattleEnd;
-    // "Autoplay battle: level 3, army 24 vs enemies 13, won, 21.4 s, 1284 frames"
+    // "Autoplay battle: level 3, army 24 vs enemies 13, won, 21.4 s, 1284 frames, skills 2"
     static std::string Format(const BattleReport& r);
+    // Which skill cards the bot takes before a battle: none; the free ones and those its coins
+    // cover; or those and the rest by video.
+    enum class SkillCards { None, Free, Video };
+    SkillCards skillCards = SkillCards::Free;
+    // Skills fired in the current (or last) battle.
+    int SkillsFired() const { return skillsFired_; }
 
     // "Autoplay round: level 3, swallowed 42/50, growth steps 4, power 310, 0.0 s left,
     //  1502 frames, revive declined" (", well done" after a celebration)
@@ -92,6 +99,14 @@ private:
     bool HandleFullscreenAd(float dt);
     // The reward and new-skin popups; true while they keep the bot busy.
     bool HandleLevelEnd();
+    // The battle: the skill cards before it, then each skill as soon as it is ready and a
+    // group of enemies is in reach.
+    void PlayBattle();
+    // True while the skill selection is up.
+    bool TakeSkillCards();
+    void FireSkills();
+    // Counts the skill buttons that went from ready to cooling down.
+    void CountFiredSkills();
     void Steer(Hole& hole);
     void Report(Hole& hole);
     BaseCollectItem* PickTarget(const Hole& hole, engine::Vector3& avoid);
@@ -102,6 +117,10 @@ private:
     double battleStart_ = 0;
     uint64_t battleStartFrame_ = 0;
     int battleStartToken_ = 0, battleEndToken_ = 0;
+    float cardTime_ = 0, skillCheckTime_ = 0;
+    int videoTries_ = 0, skillsFired_ = 0;
+    std::vector<std::pair<engine::Ref<engine::Object>, bool>> skillReady_;
+    engine::Ref<engine::Object> skillBattle_;  // the battle manager the count is for
 
     Phase phase_ = Phase::WaitMenu;
     float phaseTime_ = 0;
