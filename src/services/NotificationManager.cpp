@@ -70,6 +70,7 @@ void NotificationManager::Init() {
     }
     androidAppNotification = gameObject()->AddComponent<AndroidAppNotification>();
     iOsAppNotification = gameObject()->AddComponent<iOSAppNotification>();
+    appNotification = androidAppNotification.get();
 }
 
 void NotificationManager::Start() {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "MetaPopupsFixture.h"
+#include "services/NotificationManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
