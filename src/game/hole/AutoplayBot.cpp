@@ -289,7 +289,7 @@ void AutoplayBot::Update() {
     switch (phase_) {
         case Phase::WaitMenu:
             // The wheel and the shop come first.
-            if (const MetaAutoplay* meta = world()->FindObjectOfType<MetaAutoplay>(); meta && meta->Busy()) {
+            if (const MetaAutoplay* meta = GetComponent<MetaAutoplay>(); meta && meta->Busy()) {
                 phaseTime_ = 0;
                 break;
             }

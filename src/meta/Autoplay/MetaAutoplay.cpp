@@ -75,10 +75,14 @@ void MetaAutoplay::Update() {
     if (!gc || !gc->HasCurrentState()) return;
     if (scene_.get() != gc) {
         scene_ = engine::Ref<GameController>(gc);
+        hub_.reset();
         Go(Phase::Idle);
     }
+    if (phase_ == Phase::Done) return;
     time_ += engine::Time::unscaledDeltaTime();
-    GameHubUI* hub = world()->FindObjectOfType<GameHubUI>();
+    // Looked up once per scene: a search of every object each frame would cost more than the bot.
+    if (!hub_) hub_ = engine::Ref<GameHubUI>(world()->FindObjectOfType<GameHubUI>());
+    GameHubUI* hub = hub_.get();
     const int level = Profile::Instance().Level();
     auto say = [&](const std::string& what, const std::string& detail) {
         if (onReport) onReport("Autoplay " + what + ": level " + std::to_string(level) + ", " + detail);

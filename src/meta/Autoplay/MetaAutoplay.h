@@ -16,6 +16,7 @@ namespace engine {
 class Transform;
 }
 class GameController;
+class GameHubUI;
 
 class MetaAutoplay : public engine::Component {
     ENGINE_COMPONENT(MetaAutoplay)
@@ -44,6 +45,7 @@ private:
     float time_ = 0;
     bool held_ = false;
     engine::Ref<GameController> scene_;
+    engine::Ref<GameHubUI> hub_;
     int wantSkin_ = -1;  // SkinType as int
     int wantCategory_ = 0;
     int wantPrice_ = 0;
