@@ -46,6 +46,7 @@ TEST(JsonText, EveryLibraryFailureIsAContentErrorNamingFileAndPath) {
         {"nested too deep", std::string(100000, '['), "", "nested deeper than 64"},
         {"deep inside a key", R"({"k": )" + std::string(70, '['), "$.k", "nested deeper than 64"},
         {"bad UTF-8", "[\"\xff\"]", "", "malformed JSON"},
+        {"a long unterminated string", "[\"" + std::string(100000, 'a'), "", "malformed JSON: parse error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

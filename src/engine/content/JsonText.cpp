@@ -40,7 +40,8 @@ public:
         // The library's id prefix ("[json.exception.parse_error.101] ") says nothing to a person.
         if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
-        error_ = "malformed JSON: " + what;
+        // The library quotes the whole bad token ("last read: '...'"), however long it is.
+        error_ = "malformed JSON: " + Excerpt(what, 200);
         // A syntax error's line and column say where better than a path into a half-read value;
         // a number out of range is best named by where it sits.
         located_ = e.id == 406;
