@@ -150,8 +150,8 @@ int Run(const Options& o) {
             std::printf("%s\n", AutoplayBot::Format(r).c_str());
             std::fflush(stdout);
         };
-        bot->onLevelEnd = [&](const UIRewardPopup::LevelEnd& e) {
-            std::printf("%s\n", AutoplayBot::Format(e).c_str());
+        bot->onLevelEnd = [&, bot](const UIRewardPopup::LevelEnd& e) {
+            std::printf("%s%s\n", AutoplayBot::Format(e).c_str(), bot->SkinChange().c_str());
             std::fflush(stdout);
             // The last level's save and reload start before the quit.
             if (o.levels > 0 && ++levelsEnded >= o.levels) quitAt = world.time().unscaledTime + 1.0;

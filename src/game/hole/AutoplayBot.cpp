@@ -100,7 +100,15 @@ std::string AutoplayBot::Format(const UIRewardPopup::LevelEnd& e) {
     return buf;
 }
 
+std::string AutoplayBot::SkinChange() {
+    const SkinType now = Profile::Instance().CurrentSkin();
+    const bool changed = lastSkin_ >= 0 && lastSkin_ != static_cast<int>(now);
+    lastSkin_ = static_cast<int>(now);
+    return changed ? ", skin " + engine::EnumName(now) : std::string();
+}
+
 void AutoplayBot::Awake() {
+    lastSkin_ = static_cast<int>(Profile::Instance().CurrentSkin());
     if (!transform()->parent()) engine::DontDestroyOnLoad(gameObject());
     levelEndToken_ = UIRewardPopup::OnLevelFinished.Add([this](UIRewardPopup::LevelEnd e) {
         levelEnds.push_back(e);

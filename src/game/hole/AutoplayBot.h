@@ -80,6 +80,8 @@ public:
     std::vector<UIRewardPopup::LevelEnd> levelEnds;
     std::function<void(const UIRewardPopup::LevelEnd&)> onLevelEnd;
     static std::string Format(const UIRewardPopup::LevelEnd& e);
+    // ", skin <Name>" when the equipped skin changed since the last level end, else "".
+    std::string SkinChange();
 
     void Awake() override;
     void OnDestroy() override;
@@ -148,6 +150,7 @@ private:
     // physics sync per item.
     std::unordered_map<int, engine::Vector3> sizes_;
     int levelEndToken_ = 0;
+    int lastSkin_ = -1;  // the equipped skin at the last level end (as int), -1 before the first
     float levelEndTime_ = 0;
     bool videoTried_ = false;
 };
