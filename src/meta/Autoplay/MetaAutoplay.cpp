@@ -10,6 +10,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameHubUI.h"
+#include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Shop/UICategoryButton.h"
 #include "meta/Shop/UIInventoryShop.h"
 #include "meta/Shop/UIShopItem.h"
@@ -114,6 +115,8 @@ void MetaAutoplay::Update() {
             UISpinWheelPopup* popup = UISpinWheelPopup::Instance.get();
             if (!popup) return Go(Phase::Idle);
             if (popup->lotteryWheel->IsSpinning() || Wait(popup->lotteryWheel->spinDuration + 2.5f)) return;
+            // A skin prize plays out in the new-skin popup over the wheel first.
+            if (UINewSkinPopup::Instance && UINewSkinPopup::Instance->gameObject()->activeInHierarchy() && Wait(15)) return;
             ++spins;
             const Profile& p = Profile::Instance();
             std::string won = "won nothing";
@@ -129,6 +132,12 @@ void MetaAutoplay::Update() {
         }
         case Phase::CloseWheel:
             if (Wait(stepDelay * 2) || UIAnimationsController::IsMenuEntering) return;
+            // A tap that something above the wheel took: tap its close button again.
+            if (UISpinWheelPopup::Instance && UISpinWheelPopup::Instance->closeButton) {
+                Tap(UISpinWheelPopup::Instance->closeButton->transform());
+                time_ = 0;
+                return;
+            }
             return Go(Phase::Idle);
         case Phase::OpenShop:
             if (Wait(stepDelay * 2)) return;
