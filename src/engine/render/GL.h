@@ -31,7 +31,8 @@
     X(PFNGLDELETETEXTURESPROC, DeleteTextures) X(PFNGLBINDTEXTUREPROC, BindTexture)                    \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D) X(PFNGLTEXPARAMETERIPROC, TexParameteri)                        \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture) X(PFNGLDRAWARRAYSPROC, DrawArrays)                        \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)
+    X(PFNGLDRAWELEMENTSPROC, DrawElements) X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)
 
 namespace engine::gl {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
@@ -16,68 +18,100 @@ namespace engine {
 
 namespace {
 
-const char* kMeshVS = R"(#version 330 core
+// Meshes are drawn instanced: every renderer of one mesh and one kind of material is an
+// instance in one draw, its transform, colours and effects in per-instance attributes. The
+// programs come in variants (TEXTURED, TWO_SIDED) rather than branching per pixel, because a
+// software rasteriser runs both sides of every branch for every pixel. The colour, light,
+// gradient and effects are worked out per vertex: the meshes are low-poly with flat faces,
+// so that looks the same, and without a texture the pixel only writes what it is given.
+const char* kMeshVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV;
-uniform mat4 uModel;
+layout(location = 4) in mat4 iModel;      // 4..7
+layout(location = 8) in mat3 iNormalMat;  // 8..10
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iTop;
+layout(location = 13) in vec4 iBottom;
+layout(location = 14) in vec4 iFx;        // flash, hit, grey, shader
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
 uniform vec2 uGradRange;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUV;
-out float vGrad;
-void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPos, 1.0));
-    vNormal = uNormalMat * aNormal;
-    vColor = aColor;
-    vUV = aUV;
-    vGrad = clamp((aPos.y - uGradRange.x) / max(uGradRange.y - uGradRange.x, 1e-5), 0.0, 1.0);
-}
-)";
-
-const char* kMeshFS = R"(#version 330 core
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUV;
-in float vGrad;
-out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-uniform int uShader;
-uniform float uFlash;
-uniform float uHit;
-uniform float uGray;
-uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-void main() {
-    // Most meshes have no texture: a software rasteriser's sampling is a good part of the frame.
-    vec4 base = vColor * uColor;
-    if (uHasTex == 1) base *= texture(uTex, vUV);
-    if (uShader == 2) base *= mix(uBottom, uTop, vGrad);
-    vec3 rgb = base.rgb;
-    if (uShader == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float d = max(dot(n, -uLightDir), 0.0);
-        rgb *= min(uAmbient + uLightColor * d, vec3(1.15));
-    }
+out vec4 vColor;
+#ifdef TWO_SIDED
+out vec4 vBackColor;
+#endif
+#ifdef TEXTURED
+out vec2 vUV;
+flat out vec3 vFx;
+#endif
+vec3 Effects(vec3 rgb) {
     float lum = dot(rgb, vec3(0.299, 0.587, 0.114));
-    rgb = mix(rgb, vec3(lum), clamp(uGray, 0.0, 1.0));
-    if (uFlash < 1.0) rgb *= max(uFlash, 0.0);
-    else rgb = mix(rgb, vec3(1.0), clamp(uFlash - 1.0, 0.0, 1.0));
-    rgb = mix(rgb, vec3(1.0), clamp(uHit, 0.0, 1.0));
-    fragColor = vec4(rgb, base.a);
+    rgb = mix(rgb, vec3(lum), clamp(iFx.z, 0.0, 1.0));
+    if (iFx.x < 1.0) rgb *= max(iFx.x, 0.0);
+    else rgb = mix(rgb, vec3(1.0), clamp(iFx.x - 1.0, 0.0, 1.0));
+    return mix(rgb, vec3(1.0), clamp(iFx.y, 0.0, 1.0));
+}
+vec4 Shade(vec4 base, vec3 n, bool lit) {
+    if (lit) base.rgb *= min(uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0), vec3(1.15));
+#ifndef TEXTURED
+    base.rgb = Effects(base.rgb);
+#endif
+    return base;
+}
+void main() {
+    gl_Position = uViewProj * (iModel * vec4(aPos, 1.0));
+    int shader = int(iFx.w + 0.5);
+    vec4 base = aColor * iColor;
+    if (shader == 2) {
+        float g = clamp((aPos.y - uGradRange.x) / max(uGradRange.y - uGradRange.x, 1e-5), 0.0, 1.0);
+        base *= mix(iBottom, iTop, g);
+    }
+    vec3 n = normalize(iNormalMat * aNormal);
+    vColor = Shade(base, n, shader == 0);
+#ifdef TWO_SIDED
+    vBackColor = Shade(base, -n, shader == 0);
+#endif
+#ifdef TEXTURED
+    vUV = aUV;
+    vFx = iFx.xyz;
+#endif
 }
 )";
 
-const char* kSpriteVS = R"(#version 330 core
+const char* kMeshFS = R"(
+in vec4 vColor;
+#ifdef TWO_SIDED
+in vec4 vBackColor;
+#endif
+#ifdef TEXTURED
+in vec2 vUV;
+flat in vec3 vFx;
+uniform sampler2D uTex;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef TWO_SIDED
+    vec4 c = gl_FrontFacing ? vColor : vBackColor;
+#else
+    vec4 c = vColor;
+#endif
+#ifdef TEXTURED
+    c *= texture(uTex, vUV);
+    float lum = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    c.rgb = mix(c.rgb, vec3(lum), clamp(vFx.z, 0.0, 1.0));
+    if (vFx.x < 1.0) c.rgb *= max(vFx.x, 0.0);
+    else c.rgb = mix(c.rgb, vec3(1.0), clamp(vFx.x - 1.0, 0.0, 1.0));
+    c.rgb = mix(c.rgb, vec3(1.0), clamp(vFx.y, 0.0, 1.0));
+#endif
+    fragColor = c;
+}
+)";
+
+const char* kSpriteVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
@@ -92,28 +126,27 @@ void main() {
 )";
 
 // Soft round sprites: full inside uSoftInner, fading to nothing at the edge; a texture,
-// when given, replaces the disc.
-const char* kSpriteFS = R"(#version 330 core
+// when given (the TEXTURED variant), replaces the disc.
+const char* kSpriteFS = R"(
 in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
-uniform float uSoftInner;
-uniform int uHasTex;
+#ifdef TEXTURED
 uniform sampler2D uTex;
 void main() {
-    float a;
-    if (uHasTex == 1) {
-        vec4 t = texture(uTex, vUV);
-        fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a);
-        return;
-    }
-    float d = length(vUV * 2.0 - 1.0);
-    a = 1.0 - smoothstep(uSoftInner, 1.0, d);
-    fragColor = vec4(vColor.rgb, vColor.a * a);
+    vec4 t = texture(uTex, vUV);
+    fragColor = vec4(vColor.rgb * t.rgb, vColor.a * t.a);
 }
+#else
+uniform float uSoftInner;
+void main() {
+    float d = length(vUV * 2.0 - 1.0);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(uSoftInner, 1.0, d)));
+}
+#endif
 )";
 
-const char* kUiVS = R"(#version 330 core
+const char* kUiVS = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUV;
@@ -127,21 +160,23 @@ void main() {
 }
 )";
 
-const char* kUiFS = R"(#version 330 core
+// Shapes take their vertex colour; text (the TEXTURED variant) its run's coverage.
+const char* kUiFS = R"(
 in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
-uniform int uText;
+#ifdef TEXTURED
 uniform sampler2D uTex;
-void main() {
-    if (uText == 1) fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).a);
-    else fragColor = vColor;
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).a); }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
+GLuint Compile(GLenum type, const char* src, const char* defines, std::string& error) {
     GLuint s = gl::CreateShader(type);
-    gl::ShaderSource(s, 1, &src, nullptr);
+    const char* parts[3] = {"#version 330 core\n", defines, src};
+    gl::ShaderSource(s, 3, parts, nullptr);
     gl::CompileShader(s);
     GLint ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -155,10 +190,11 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+// `defines` ("#define X\n" lines) pick a variant.
+GLuint Link(const char* vs, const char* fs, const char* defines, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         gl::DeleteShader(v);
         return 0;
@@ -187,24 +223,38 @@ bool InMask(uint32_t mask, const Component* c) { return (mask >> c->gameObject()
 
 }  // namespace
 
-GLint GLRenderer::Program::U(const char* name) const { return gl::GetUniformLocation(id, name); }
+bool GLRenderer::Program::Link(const char* vs, const char* fs, const char* defines, std::string& error) {
+    id = engine::Link(vs, fs, defines, error);
+    if (!id) return false;
+    auto u = [&](const char* name) { return gl::GetUniformLocation(id, name); };
+    model = u("uModel"), viewProj = u("uViewProj"), normalMat = u("uNormalMat"), gradRange = u("uGradRange");
+    color = u("uColor"), top = u("uTop"), bottom = u("uBottom"), shader = u("uShader");
+    flash = u("uFlash"), hit = u("uHit"), gray = u("uGray"), tex = u("uTex");
+    lightDir = u("uLightDir"), lightColor = u("uLightColor"), ambient = u("uAmbient");
+    softInner = u("uSoftInner"), screen = u("uScreen");
+    camera = 0;
+    return true;
+}
 
 GLRenderer::~GLRenderer() = default;
 
 bool GLRenderer::Init(std::string& error) {
-    mesh_.id = Link(kMeshVS, kMeshFS, error);
-    if (!mesh_.id) return false;
-    mu_ = {mesh_.U("uModel"),  mesh_.U("uViewProj"), mesh_.U("uNormalMat"),  mesh_.U("uGradRange"),
-           mesh_.U("uColor"),  mesh_.U("uTop"),      mesh_.U("uBottom"),     mesh_.U("uShader"),
-           mesh_.U("uFlash"),  mesh_.U("uHit"),      mesh_.U("uGray"),       mesh_.U("uTex"),
-           mesh_.U("uHasTex"), mesh_.U("uLightDir"), mesh_.U("uLightColor"), mesh_.U("uAmbient")};
-    sprite_.id = Link(kSpriteVS, kSpriteFS, error);
-    if (!sprite_.id) return false;
-    su_ = {sprite_.U("uViewProj"), sprite_.U("uSoftInner"), sprite_.U("uHasTex"), sprite_.U("uTex")};
-    ui_.id = Link(kUiVS, kUiFS, error);
-    if (!ui_.id) return false;
-    uu_ = {ui_.U("uScreen"), ui_.U("uTex"), ui_.U("uText")};
+    const char* meshDefines[4] = {"", "#define TEXTURED\n", "#define TWO_SIDED\n",
+                                  "#define TEXTURED\n#define TWO_SIDED\n"};
+    for (int v = 0; v < 4; ++v)
+        if (!mesh_[v].Link(kMeshVS, kMeshFS, meshDefines[v], error)) return false;
+    for (int t = 0; t < 2; ++t) {
+        const char* defines = t ? "#define TEXTURED\n" : "";
+        if (!sprite_[t].Link(kSpriteVS, kSpriteFS, defines, error)) return false;
+        if (!ui_[t].Link(kUiVS, kUiFS, defines, error)) return false;
+    }
+    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_[1]}) {
+        gl::UseProgram(p->id);
+        gl::Uniform1i(p->tex, 0);
+    }
+    gl::UseProgram(0);
 
+    gl::GenBuffers(1, &instanceVbo_);
     gl::GenVertexArrays(1, &spriteVao_);
     gl::GenBuffers(1, &spriteVbo_);
     gl::BindVertexArray(spriteVao_);
@@ -254,10 +304,12 @@ void GLRenderer::Release() {
     GLuint vaos[2] = {spriteVao_, uiVao_}, vbos[2] = {spriteVbo_, uiVbo_};
     if (spriteVao_) gl::DeleteVertexArrays(2, vaos);
     if (spriteVbo_) gl::DeleteBuffers(2, vbos);
-    for (Program* p : {&mesh_, &sprite_, &ui_})
+    if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
+    for (Program* p : {&mesh_[0], &mesh_[1], &mesh_[2], &mesh_[3], &sprite_[0], &sprite_[1], &ui_[0], &ui_[1]}) {
         if (p->id) gl::DeleteProgram(p->id);
-    whiteTex_ = spriteVao_ = spriteVbo_ = uiVao_ = uiVbo_ = 0;
-    mesh_ = sprite_ = ui_ = Program{};
+        *p = Program{};
+    }
+    whiteTex_ = spriteVao_ = spriteVbo_ = uiVao_ = uiVbo_ = instanceVbo_ = 0;
 }
 
 // ============================================================================ caches
@@ -303,6 +355,12 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
         gl::VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
         offset += sizes[a];
     }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (GLuint a = 4; a <= 14; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
+    SetInstancePointers(0);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
     const auto& tri = mesh->triangles();
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(uint32_t)), tri.data(),
@@ -397,6 +455,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     viewProj_ = cam.viewProjectionMatrix();
+    ++cameraPass_;
     const Vector3 eye = cam.transform()->position();
 
     if (Light* light = Light::main()) {
@@ -415,15 +474,10 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::CullFace(GL_BACK);
-    gl::UseProgram(mesh_.id);
-    gl::UniformMatrix4fv(mu_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    gl::Uniform3f(mu_.lightDir, lightDir_.x, lightDir_.y, lightDir_.z);
-    gl::Uniform3f(mu_.lightColor, lightColor_.x, lightColor_.y, lightColor_.z);
-    gl::Uniform3f(mu_.ambient, ambient_.x, ambient_.y, ambient_.z);
-    gl::Uniform1i(mu_.tex, 0);
 
     std::vector<Transparent>& transparent = transparent_;
     transparent.clear();
+    draws_.clear();
     for (MeshRenderer* r : g.meshRenderers) {
         if (!InMask(cam.cullingMask, r)) continue;
         auto mesh = r->drawnMesh();
@@ -433,8 +487,11 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
             transparent.push_back({r, glm::distance(r->bounds().center, eye)});
             continue;
         }
-        DrawMesh(r->transform()->localToWorldMatrix(), mesh, mat, r->propertyBlock());
+        AddMeshDraw(r->transform()->localToWorldMatrix(), mesh, mat, r->propertyBlock(), draws_);
     }
+    // Regrouping changes which of two exactly coplanar opaque surfaces wins the depth tie;
+    // the content has none that overlap.
+    DrawMeshes(draws_, true);
 
     // Blob shadows on the ground, under everything see-through.
     gl::Enable(GL_BLEND);
@@ -455,11 +512,14 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
         return a.depth > b.depth;
     });
-    if (!transparent.empty()) {
-        gl::UseProgram(mesh_.id);
-        for (auto& t : transparent)
-            DrawMesh(t.r->transform()->localToWorldMatrix(), t.r->drawnMesh(), t.r->drawnMaterial(),
-                     t.r->propertyBlock());
+    draws_.clear();
+    for (auto& t : transparent)
+        AddMeshDraw(t.r->transform()->localToWorldMatrix(), t.r->drawnMesh(), t.r->drawnMaterial(), t.r->propertyBlock(),
+                    draws_);
+    if (!draws_.empty()) {
+        gl::Enable(GL_BLEND);
+        gl::DepthMask(GL_FALSE);
+        DrawMeshes(draws_, false);
     }
 
     // Trails, then particle systems far to near.
@@ -491,40 +551,100 @@ const std::string kColorName = "_Color", kTopName = "_TopColor", kBottomName = "
                   kBaseMapName = "_BaseMap";
 }  // namespace
 
-void GLRenderer::DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
-                          const MaterialPropertyBlock* block) {
+GLRenderer::Program& GLRenderer::UseMesh(int variant) {
+    Program& p = mesh_[variant];
+    gl::UseProgram(p.id);
+    if (p.camera != cameraPass_) {
+        p.camera = cameraPass_;
+        gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+        gl::Uniform3f(p.lightDir, lightDir_.x, lightDir_.y, lightDir_.z);
+        gl::Uniform3f(p.lightColor, lightColor_.x, lightColor_.y, lightColor_.z);
+        gl::Uniform3f(p.ambient, ambient_.x, ambient_.y, ambient_.z);
+    }
+    return p;
+}
+
+void GLRenderer::AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
+                             const MaterialPropertyBlock* block, std::vector<MeshDraw>& out) {
     GpuMesh* gm = Upload(mesh);
     if (!gm->indexCount) return;
-    glm::mat3 m3(model);
+    MeshDraw& d = out.emplace_back();
+    d.mesh = gm;
+    const glm::mat3 m3(model);
     // A mirrored transform turns the winding around.
-    gl::FrontFace(glm::determinant(m3) < 0 ? GL_CCW : GL_CW);
-    if (mat.doubleSided) gl::Disable(GL_CULL_FACE);
-    else gl::Enable(GL_CULL_FACE);
-    if (mat.transparent) {
-        gl::Enable(GL_BLEND);
-        gl::DepthMask(GL_FALSE);
-    } else {
-        gl::Disable(GL_BLEND);
-        gl::DepthMask(GL_TRUE);
+    d.mirrored = glm::determinant(m3) < 0;
+    Color color = mat.EffectiveColor(kColorName, block);
+    auto texture = mat.EffectiveTexture(kBaseMapName, block);
+    // A one-pixel texture is a colour: sampling it gives that pixel everywhere.
+    if (texture && texture->width() == 1 && texture->height() == 1) {
+        const auto& px = texture->rgba();
+        color = Color(color.r * px[0] / 255.0f, color.g * px[1] / 255.0f, color.b * px[2] / 255.0f,
+                      color.a * px[3] / 255.0f);
+        texture = nullptr;
     }
-    glm::mat3 normalMat = glm::transpose(glm::inverse(m3));
-    gl::UniformMatrix4fv(mu_.model, 1, GL_FALSE, glm::value_ptr(model));
-    gl::UniformMatrix3fv(mu_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-    const Bounds& b = mesh->bounds();
-    gl::Uniform2f(mu_.gradRange, b.min().y, b.max().y);
-    SetColor(mu_.color, mat.EffectiveColor(kColorName, block));
-    SetColor(mu_.top, mat.EffectiveColor(kTopName, block));
-    SetColor(mu_.bottom, mat.EffectiveColor(kBottomName, block));
-    gl::Uniform1i(mu_.shader, static_cast<int>(mat.shader));
-    gl::Uniform1f(mu_.flash, mat.EffectiveFloat(kFlashName, block));
-    gl::Uniform1f(mu_.hit, mat.EffectiveFloat(kHitName, block));
-    gl::Uniform1f(mu_.gray, mat.EffectiveFloat(kGrayName, block));
-    const auto texture = mat.EffectiveTexture(kBaseMapName, block);
-    gl::Uniform1i(mu_.hasTex, texture ? 1 : 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, Texture(texture));
-    gl::BindVertexArray(gm->vao);
-    gl::DrawElements(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr);
+    d.texture = texture ? Texture(texture) : 0;
+    d.variant = (texture ? kTextured : 0) | (mat.doubleSided ? kTwoSided : 0);
+    MeshInstance& i = d.instance;
+    std::memcpy(i.model, glm::value_ptr(model), sizeof i.model);
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(m3));
+    std::memcpy(i.normal, glm::value_ptr(normalMat), sizeof i.normal);
+    auto put = [](float* to, const Color& c) { to[0] = c.r, to[1] = c.g, to[2] = c.b, to[3] = c.a; };
+    put(i.color, color);
+    put(i.top, mat.EffectiveColor(kTopName, block));
+    put(i.bottom, mat.EffectiveColor(kBottomName, block));
+    i.fx[0] = mat.EffectiveFloat(kFlashName, block);
+    i.fx[1] = mat.EffectiveFloat(kHitName, block);
+    i.fx[2] = mat.EffectiveFloat(kGrayName, block);
+    i.fx[3] = static_cast<float>(mat.shader);
+}
+
+void GLRenderer::SetInstancePointers(size_t firstInstance) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(MeshInstance);
+    const size_t base = firstInstance * sizeof(MeshInstance);
+    auto at = [&](GLuint loc, int size, size_t offset) {
+        gl::VertexAttribPointer(loc, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+    };
+    for (GLuint c = 0; c < 4; ++c) at(4 + c, 4, offsetof(MeshInstance, model) + c * 4 * sizeof(float));
+    for (GLuint c = 0; c < 3; ++c) at(8 + c, 3, offsetof(MeshInstance, normal) + c * 3 * sizeof(float));
+    at(11, 4, offsetof(MeshInstance, color));
+    at(12, 4, offsetof(MeshInstance, top));
+    at(13, 4, offsetof(MeshInstance, bottom));
+    at(14, 4, offsetof(MeshInstance, fx));
+}
+
+void GLRenderer::DrawMeshes(std::vector<MeshDraw>& draws, bool regroup) {
+    if (draws.empty()) return;
+    auto key = [](const MeshDraw& d) { return std::tuple(d.mesh, d.variant, d.mirrored, d.texture); };
+    if (regroup)
+        std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw& a, const MeshDraw& b) { return key(a) < key(b); });
+    instances_.clear();
+    for (const MeshDraw& d : draws) instances_.push_back(d.instance);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
+                   instances_.data(), GL_STREAM_DRAW);
+    for (size_t first = 0; first < draws.size();) {
+        const MeshDraw& d = draws[first];
+        size_t end = first + 1;
+        while (end < draws.size() && key(draws[end]) == key(d)) ++end;
+        gl::FrontFace(d.mirrored ? GL_CCW : GL_CW);
+        if (d.variant & kTwoSided) gl::Disable(GL_CULL_FACE);
+        else gl::Enable(GL_CULL_FACE);
+        Program& p = UseMesh(d.variant);
+        if (auto src = d.mesh->source.lock()) {
+            const Bounds& b = src->bounds();
+            gl::Uniform2f(p.gradRange, b.min().y, b.max().y);
+        }
+        if (d.texture) {
+            gl::ActiveTexture(GL_TEXTURE0);
+            gl::BindTexture(GL_TEXTURE_2D, d.texture);
+        }
+        gl::BindVertexArray(d.mesh->vao);
+        SetInstancePointers(first);
+        gl::DrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                                  static_cast<GLsizei>(end - first));
+        first = end;
+    }
     gl::BindVertexArray(0);
 }
 
@@ -534,19 +654,19 @@ void GLRenderer::DrawSprites(const std::vector<BillboardVertex>& v, float softIn
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::DepthMask(GL_FALSE);
-    gl::UseProgram(sprite_.id);
-    gl::UniformMatrix4fv(su_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-    gl::Uniform1f(su_.softInner, softInner);
-    gl::Uniform1i(su_.hasTex, tex ? 1 : 0);
-    gl::Uniform1i(su_.tex, 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-    gl::BindTexture(GL_TEXTURE_2D, Texture(tex));
+    const Program& p = sprite_[tex ? 1 : 0];
+    gl::UseProgram(p.id);
+    gl::UniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+    gl::Uniform1f(p.softInner, softInner);
+    if (tex) {
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, Texture(tex));
+    }
     gl::BindVertexArray(spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BillboardVertex)), v.data(), GL_STREAM_DRAW);
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
     gl::BindVertexArray(0);
-    gl::UseProgram(mesh_.id);
 }
 
 // ============================================================================ UI
@@ -557,9 +677,10 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl::UseProgram(ui_.id);
-        gl::Uniform2f(uu_.screen, static_cast<float>(view.width), static_cast<float>(view.height));
-        gl::Uniform1i(uu_.tex, 0);
+        for (const Program& p : ui_) {
+            gl::UseProgram(p.id);
+            gl::Uniform2f(p.screen, static_cast<float>(view.width), static_cast<float>(view.height));
+        }
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindVertexArray(uiVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -568,7 +689,7 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
 
     auto flush = [&](int textMode) {
         if (uiScratch_.empty()) return;
-        gl::Uniform1i(uu_.text, textMode);
+        gl::UseProgram(ui_[textMode].id);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));

@@ -54,42 +54,52 @@ private:
         uint64_t version = 0;
         std::weak_ptr<Texture2D> source;
     };
+    // A linked program and its uniform locations (-1 for those its variant lacks).
     struct Program {
         GLuint id = 0;
-        GLint U(const char* name) const;
+        GLint model = -1, viewProj = -1, normalMat = -1, gradRange = -1, color = -1, top = -1, bottom = -1,
+              shader = -1, flash = -1, hit = -1, gray = -1, tex = -1, lightDir = -1, lightColor = -1,
+              ambient = -1, softInner = -1, screen = -1;
+        uint64_t camera = 0;  // the camera pass its view and light were last set for
+        bool Link(const char* vs, const char* fs, const char* defines, std::string& error);
     };
-    // Uniform locations of the mesh program, looked up once.
-    struct MeshUniforms {
-        GLint model, viewProj, normalMat, gradRange, color, top, bottom, shader, flash, hit, gray, tex,
-            hasTex, lightDir, lightColor, ambient;
-    };
-
-    struct SpriteUniforms {
-        GLint viewProj, softInner, hasTex, tex;
-    };
-    struct UiUniforms {
-        GLint screen, tex, text;
-    };
+    enum MeshVariant { kTextured = 1, kTwoSided = 2 };
     struct Transparent {
         MeshRenderer* r;
         float depth;
     };
+    // One renderer's per-instance attributes, in attribute order.
+    struct MeshInstance {
+        float model[16], normal[9], color[4], top[4], bottom[4], fx[4];  // fx: flash, hit, grey, shader
+    };
+    // What one renderer draws; draws of the same mesh, variant, winding and texture share a call.
+    struct MeshDraw {
+        GpuMesh* mesh;
+        GLuint texture;
+        int variant;
+        bool mirrored;
+        MeshInstance instance;
+    };
 
     void DrawCamera(World& world, GraphicsSystem& g, Camera& cam, bool first, const Viewport& view);
-    void DrawMesh(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
-                  const MaterialPropertyBlock* block);
+    // Adds what a renderer draws to `out` (nothing for an empty mesh).
+    void AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
+                     const MaterialPropertyBlock* block, std::vector<MeshDraw>& out);
+    // Draws the list in one instanced call per run of alike draws; `regroup` first sorts alike
+    // draws together (opaque only: the order of see-through ones is what they look like).
+    void DrawMeshes(std::vector<MeshDraw>& draws, bool regroup);
+    void SetInstancePointers(size_t firstInstance);
     void DrawSprites(const std::vector<BillboardVertex>& v, float softInner, const std::shared_ptr<Texture2D>& tex);
     void DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     GLuint Texture(const std::shared_ptr<Texture2D>& tex);
     void PruneCaches();
 
-    Program mesh_, sprite_, ui_;
-    MeshUniforms mu_{};
-    SpriteUniforms su_{};
-    UiUniforms uu_{};
+    Program& UseMesh(int variant);
+    Program mesh_[4], sprite_[2], ui_[2];  // by MeshVariant bits; [textured]
+    uint64_t cameraPass_ = 0;
     bool reportedGlError_ = false;
-    GLuint spriteVao_ = 0, spriteVbo_ = 0, uiVao_ = 0, uiVbo_ = 0;
+    GLuint spriteVao_ = 0, spriteVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;
     GLuint whiteTex_ = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
@@ -100,6 +110,8 @@ private:
     std::vector<BillboardVertex> scratch_;
     // Kept from frame to frame so drawing one allocates nothing.
     std::vector<Transparent> transparent_;
+    std::vector<MeshDraw> draws_;
+    std::vector<MeshInstance> instances_;
     std::vector<BlobShadow> blobs_;
     std::vector<std::pair<float, ParticleSystem*>> systems_;
     std::vector<float> uiScratch_;
