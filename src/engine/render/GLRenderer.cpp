@@ -238,7 +238,16 @@ bool GLRenderer::Program::Link(const char* vs, const char* fs, const char* defin
 
 GLRenderer::~GLRenderer() = default;
 
-bool GLRenderer::Init(std::string& error) {
+bool GLRenderer::Init(std::string& error, bool software) {
+    lods_.clear();
+    if (software) {
+        // A 20-sided outline is within 0.2 px of a circle up to 16 px across the radius; 10
+        // sides are within 0.8 px there, 6 sides within 0.8 px up to 6 px.
+        using namespace Primitives;
+        lods_.push_back({Get(PrimitiveType::Sphere)->id(), CreateSphere(0.5f, 10, 6), CreateSphere(0.5f, 6, 4)});
+        lods_.push_back({Get(PrimitiveType::Capsule)->id(), CreateCapsule(0.5f, 2.0f, 10, 3), CreateCapsule(0.5f, 2.0f, 6, 2)});
+        lods_.push_back({Get(PrimitiveType::Cylinder)->id(), CreateCylinder(0.5f, 2.0f, 10), CreateCylinder(0.5f, 2.0f, 6)});
+    }
     const char* meshDefines[4] = {"", "#define TEXTURED\n", "#define TWO_SIDED\n",
                                   "#define TEXTURED\n#define TWO_SIDED\n"};
     for (int v = 0; v < 4; ++v)
@@ -446,7 +455,7 @@ void GLRenderer::Render(World& world, GraphicsSystem& g, const Viewport& view, i
     }
 }
 
-void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, const Viewport&) {
+void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, const Viewport& view) {
     if (first) {
         const Color& bg = cam.backgroundColor;
         gl::ClearColor(bg.r, bg.g, bg.b, 1);
@@ -455,6 +464,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     viewProj_ = cam.viewProjectionMatrix();
+    lodScale_ = cam.projectionMatrix()[1][1] * static_cast<float>(view.height) * 0.5f;
     ++cameraPass_;
     const Vector3 eye = cam.transform()->position();
 
@@ -564,8 +574,24 @@ GLRenderer::Program& GLRenderer::UseMesh(int variant) {
     return p;
 }
 
-void GLRenderer::AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
+const std::shared_ptr<Mesh>& GLRenderer::Lod(const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model) const {
+    for (const LodSet& l : lods_) {
+        if (l.fullId != mesh->id()) continue;
+        const Bounds& b = mesh->bounds();
+        const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                      glm::length(Vector3(model[2]))});
+        const Vector4 clip = viewProj_ * (model * Vector4(b.center, 1.0f));
+        const float px = glm::length(b.extents) * scale * lodScale_ / std::max(clip.w, 1e-4f);
+        if (px < 6) return l.tiny;
+        if (px < 16) return l.small;
+        return mesh;
+    }
+    return mesh;
+}
+
+void GLRenderer::AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& fullMesh, const Material& mat,
                              const MaterialPropertyBlock* block, std::vector<MeshDraw>& out) {
+    const std::shared_ptr<Mesh>& mesh = Lod(fullMesh, model);
     GpuMesh* gm = Upload(mesh);
     if (!gm->indexCount) return;
     MeshDraw& d = out.emplace_back();

@@ -31,8 +31,9 @@ public:
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    // Needs the context current; false with the reason in `error`.
-    bool Init(std::string& error);
+    // Needs the context current; false with the reason in `error`. `software`: the context
+    // draws on the CPU, where every triangle costs (small round primitives get fewer).
+    bool Init(std::string& error, bool software = false);
     // Frees every GL object (before the context goes).
     void Release();
 
@@ -89,6 +90,9 @@ private:
     // draws together (opaque only: the order of see-through ones is what they look like).
     void DrawMeshes(std::vector<MeshDraw>& draws, bool regroup);
     void SetInstancePointers(size_t firstInstance);
+    // The mesh to draw for `mesh` at this size on screen: a coarser round primitive where the
+    // finer one's facets would be under a pixel.
+    const std::shared_ptr<Mesh>& Lod(const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model) const;
     void DrawSprites(const std::vector<BillboardVertex>& v, float softInner, const std::shared_ptr<Texture2D>& tex);
     void DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
@@ -98,6 +102,12 @@ private:
     Program& UseMesh(int variant);
     Program mesh_[4], sprite_[2], ui_[2];  // by MeshVariant bits; [textured]
     uint64_t cameraPass_ = 0;
+    struct LodSet {
+        uint64_t fullId;
+        std::shared_ptr<Mesh> small, tiny;
+    };
+    std::vector<LodSet> lods_;  // empty on a GPU
+    float lodScale_ = 0;        // screen pixels per world unit at view distance 1
     bool reportedGlError_ = false;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;
     GLuint whiteTex_ = 0;

@@ -182,7 +182,8 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     open(0, m.window, m.context);
     if (!m.context) fail("Cannot open the window with an OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(m.window, m.context);
-    if (!SoftwareRasteriser()) {
+    const bool software = SoftwareRasteriser();
+    if (!software) {
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
         open(4, window, context);
@@ -199,7 +200,7 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     const char* missing = nullptr;
     if (!gl::Load(&missing)) fail(std::string("OpenGL entry point missing (") + (missing ? missing : "?") + ")");
     std::string error;
-    if (!m.renderer.Init(error)) {
+    if (!m.renderer.Init(error, software)) {
         m.renderer.Release();
         SDL_SetError("%s", error.c_str());
         fail("Cannot set up the renderer");
