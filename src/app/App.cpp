@@ -105,7 +105,7 @@ int Run(const Options& o) {
         world.SetSuspendInBackground(true);
     }
 #endif
-    if (o.dev) DeveloperKeys::Install(world);
+    if (o.dev) DeveloperKeys::Install(world, o.battleSize);
     GameBootstrap::Install(world);
     // --no-ads is the desktop run without any ad network; otherwise the local one.
     Ads::UsePlatform(platform::CreateDesktopAdMediation(!o.noAds));

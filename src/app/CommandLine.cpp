@@ -42,6 +42,7 @@ std::string HelpText() {
            "  --window WxH        a window of that size (default: the size it had last time)\n"
            "  --max-fps N         hold the window's frame rate at most N (for measuring)\n"
            "  --dev               developer keys: Left/Right skin, P battle, B battle now, H more time\n"
+           "  --battle N          with --dev: every round goes straight to a battle of N against N\n"
            "  --verbose           debug lines in the log too\n"
            "\n"
            "Keys: Escape goes back (closes the top popup, else opens the settings), M mutes,\n"
@@ -102,6 +103,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--frames") {
             if (!needInt(i, a, 1, 100000000, n)) return r;
             o.frames = static_cast<int>(n);
+        } else if (a == "--battle") {
+            if (!needInt(i, a, 1, 1000, n)) return r;
+            o.battleSize = static_cast<int>(n);
         } else if (a == "--levels") {
             if (!needInt(i, a, 1, 100000, n)) return r;
             o.levels = static_cast<int>(n);
@@ -170,6 +174,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     auto needs = [&](const char* flag, bool ok, const std::string& what) {
         if (r.error.empty() && has(flag) && !ok) r.error = "option " + std::string(flag) + " " + what;
     };
+    needs("--battle", o.dev, "needs --dev (it is a developer's measuring run)");
     needs("--levels", o.autoplay, "needs --autoplay (it counts the bot's levels)");
     needs("--revive", o.autoplay, "needs --autoplay (it answers the bot's revive offers)");
     needs("--reward", o.autoplay, "needs --autoplay (it picks the bot's rewards)");

@@ -30,6 +30,7 @@ struct Options {
     std::string screenshot;
     std::string scene;  // start scene override
     bool dev = false;   // the developer keys
+    int battleSize = 0;  // dev: every round goes straight to a battle of this many a side
     bool verbose = false;  // debug lines in the log
     int maxFps = -1;    // window: hold the frame rate at most this low; -1: 60
     bool fullscreen = false;

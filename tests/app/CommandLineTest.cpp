@@ -27,6 +27,9 @@ TEST(CommandLineTest, AFlagThatNeedsAnotherIsAnErrorNamingBoth) {
         {{"--window", "80x60"}, "from 200 to 16384"},
         {{"--max-fps", "0"}, "--max-fps expects a whole number from 1"},
         {{"--window", "720x1280", "--max-fps", "20", "--dev", "--verbose"}, ""},
+        {{"--battle", "300"}, "--battle needs --dev"},
+        {{"--dev", "--battle", "0"}, "--battle expects a whole number from 1 to 1000"},
+        {{"--dev", "--battle", "300"}, ""},
     };
     for (const Case& c : cases) {
         std::string joined;

@@ -5,6 +5,8 @@
 //   P              hand the round over to the battle at once
 //   B              during the round: every army unit counts as swallowed, the battle starts
 //   H              during the round: 1000 s more on the clock
+// With a battle size (--battle N), every round goes straight to a battle of N against N: the
+// shipped unit kinds, made by the unit factory, on top of the level's own.
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 
@@ -16,8 +18,18 @@ class DeveloperKeys : public engine::Component {
     ENGINE_COMPONENT(DeveloperKeys)
 public:
     // Adds the keys to `world` on an object that outlives scene loads.
-    static DeveloperKeys* Install(engine::World& world);
+    static DeveloperKeys* Install(engine::World& world, int battleSize = 0);
 
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
     static void Reflect(engine::TypeBuilder<DeveloperKeys>& t);
+
+    int battleSize = 0;
+
+private:
+    void FillArmy();
+    void FillEnemies();
+    int enemiesToken_ = -1;
+    bool filled_ = false;
 };
