@@ -47,7 +47,9 @@ std::string HelpText() {
            "  --verbose           debug lines in the log too\n"
            "\n"
            "Keys: Escape goes back (closes the top popup, else opens the settings), M mutes,\n"
-           "F11 toggles fullscreen. A gamepad steers with the left stick; B goes back.\n";
+           "F11 toggles fullscreen. Tab/Shift+Tab or the pad's d-pad move the focus over the\n"
+           "buttons; Return, Space or the pad's A tap it. The arrow keys and the pad's stick steer\n"
+           "the hole (and start the round), and move the focus on a popup. The pad's B goes back.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
