@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "game/battle/BattleManager.h"
 #include "game/devtools/DeveloperKeys.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
@@ -133,6 +134,7 @@ int Run(const Options& o) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
         auto* meta = bot->gameObject()->AddComponent<MetaAutoplay>();
         meta->shop = o.botShop;
+        meta->upgrades = o.botUpgrades;
         meta->onReport = [](const std::string& line) {
             std::printf("%s\n", line.c_str());
             std::fflush(stdout);
@@ -147,7 +149,10 @@ int Run(const Options& o) {
             std::fflush(stdout);
         };
         bot->onBattleEnd = [&](const AutoplayBot::BattleReport& r) {
-            std::printf("%s\n", AutoplayBot::Format(r).c_str());
+            // How close it was: the winners still standing.
+            const BattleManager* manager = BattleManager::Instance();
+            const int left = !manager ? 0 : r.won ? manager->GetLiveArmyCount() : manager->GetLiveEnemyCount();
+            std::printf("%s, %d left\n", AutoplayBot::Format(r).c_str(), left);
             std::fflush(stdout);
         };
         bot->onLevelEnd = [&, bot](const UIRewardPopup::LevelEnd& e) {

@@ -30,6 +30,8 @@ std::string HelpText() {
            "  --levels N          with --autoplay: stop after N levels have ended\n"
            "  --revive WHAT       with --autoplay: 'accept' or 'decline' (default) the revive offer\n"
            "  --shop on|off       with --autoplay: buy the cheapest skin the coins allow before a round (default on)\n"
+           "  --upgrades on|off   with --autoplay: buy the size, time and XP upgrades before a round, cheapest\n"
+           "                      first, while the coins allow (default on)\n"
            "  --reward WHAT       with --autoplay: take the 'plain' reward (default) or the 'video' multiple\n"
            "  --skills WHICH      with --autoplay: skill cards to take: 'free' (default: free or paid with coins), 'video' (the rest by video too) or 'none'\n"
            "  --consent ANSWER    'accept' or 'decline' the consent form without showing it\n"
@@ -46,7 +48,9 @@ std::string HelpText() {
            "  --verbose           debug lines in the log too\n"
            "\n"
            "Keys: Escape goes back (closes the top popup, else opens the settings), M mutes,\n"
-           "F11 toggles fullscreen. A gamepad steers with the left stick; B goes back.\n";
+           "F11 toggles fullscreen. Tab/Shift+Tab or the pad's d-pad move the focus over the\n"
+           "buttons; Return, Space or the pad's A tap it. The arrow keys and the pad's stick steer\n"
+           "the hole (and start the round), and move the focus on a popup. The pad's B goes back.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -128,6 +132,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             o.botShop = v == "on";
+        } else if (a == "--upgrades") {
+            std::string v;
+            if (!needValue(i, a, v)) return r;
+            if (v != "on" && v != "off") {
+                r.error = "option --upgrades expects 'on' or 'off', got '" + v + "'";
+                return r;
+            }
+            o.botUpgrades = v == "on";
         } else if (a == "--reward") {
             std::string v;
             if (!needValue(i, a, v)) return r;
@@ -178,6 +190,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     needs("--levels", o.autoplay, "needs --autoplay (it counts the bot's levels)");
     needs("--revive", o.autoplay, "needs --autoplay (it answers the bot's revive offers)");
     needs("--reward", o.autoplay, "needs --autoplay (it picks the bot's rewards)");
+    needs("--upgrades", o.autoplay, "needs --autoplay (it sets what the bot buys)");
     needs("--screenshot", o.frames > 0, "needs --frames N to know when to take it");
     for (const char* windowOnly : {"--screenshot", "--fullscreen", "--window", "--max-fps"})
         needs(windowOnly, !o.headless, "needs the window: drop --headless");

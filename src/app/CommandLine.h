@@ -19,6 +19,7 @@ struct Options {
     int levels = -1;  // autoplay: stop after N level ends
     bool acceptRevive = false;  // autoplay: take the revive offer (watch its video)
     bool botShop = true;        // autoplay: buy the cheapest affordable skin before a round
+    bool botUpgrades = true;    // autoplay: buy the round's hole upgrades, cheapest first
     bool rewardVideo = false;  // autoplay: take the level's reward through the video multiplier
     // autoplay: which skill cards to take, "free" (default), "video" (free ones and the rest
     // by video) or "none"

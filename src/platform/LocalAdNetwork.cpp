@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/AdOverlay.h"
 
 namespace platform {
 
@@ -345,78 +346,42 @@ void LocalAdNetwork::Tick(float dt) {
 }
 
 // ---------------------------------------------------------------------------- overlay
-namespace {
-
-engine::RectTransform* Rt(engine::GameObject* go) {
-    return static_cast<engine::RectTransform*>(go->transform());
-}
-
-engine::Text* AddText(engine::GameObject* parent, const char* name, const std::string& text, float size,
-                      engine::Vector2 pos, engine::Vector2 box) {
-    engine::GameObject* go = engine::CreateUIObject(name, parent->transform());
-    Rt(go)->setSizeDelta(box);
-    Rt(go)->setAnchoredPosition(pos);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
-}
-
-}  // namespace
 
 void LocalAdNetwork::EnsureOverlay() {
     if (root_ || !engine::World::Current()) return;
     using namespace engine;
-    GameObject* root = CreateUIObject("LocalAdNetwork");
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingLayerName = "Top";
-    canvas->sortingOrder = 30000;  // above every popup
+    GameObject* root = CreateAdOverlay("LocalAdNetwork", 30000);  // above every popup
     auto* driver = root->AddComponent<LocalAdNetworkDriver>();
     driver->owner = this;
-    DontDestroyOnLoad(root);
     root_ = root;
     driver_ = driver;
 
     // Full-screen ad: blocks every tap under it.
     GameObject* full = CreateUIObject("FullscreenAd", root->transform());
-    Rt(full)->Stretch();
+    OverlayRect(full)->Stretch();
     full->AddComponent<Image>()->color = Color(0.07f, 0.08f, 0.12f, 0.97f);
-    title_ = AddText(full, "Title", "", 72, {0, 200}, {1000, 160});
-    countdown_ = AddText(full, "Countdown", "", 54, {0, 0}, {1000, 120});
-    AddText(full, "Network", settings_.networkName + " test ad", 40, {0, -200}, {1000, 80});
-    GameObject* close = CreateUIObject("CloseButton", full->transform());
-    Rt(close)->SetAnchorsAndPivot({1, 1});
-    Rt(close)->setSizeDelta({220, 120});
-    Rt(close)->setAnchoredPosition({-40, -60});
-    close->AddComponent<Image>()->color = Color(0.9f, 0.9f, 0.9f, 1);
-    auto* button = close->AddComponent<Button>();
-    button->onClick.AddListener([this] { Close(); });
-    AddText(close, "Label", "Close", 48, {0, 0}, {220, 120})->color = Color::Black();
+    title_ = AddAdLabel(full, "Title", "", 72, {0, 200}, {1000, 160});
+    countdown_ = AddAdLabel(full, "Countdown", "", 54, {0, 0}, {1000, 120});
+    AddAdLabel(full, "Network", settings_.networkName + " test ad", 40, {0, -200}, {1000, 80});
+    Button* button = AddAdButton(full, "CloseButton", "Close", 48, {220, 120}, [this] { Close(); });
+    OverlayRect(button->gameObject())->SetAnchorsAndPivot({1, 1});
+    OverlayRect(button->gameObject())->setAnchoredPosition({-40, -60});
     close_ = button;
     full->SetActive(false);
     fullscreen_ = full;
 
     // Banner and MREC: they catch no taps, so they never hide the game's own buttons.
-    GameObject* banner = CreateUIObject("Banner", root->transform());
-    Rt(banner)->setAnchorMin({0, 0});
-    Rt(banner)->setAnchorMax({1, 0});
-    Rt(banner)->setPivot({0.5f, 0});
-    Rt(banner)->setSizeDelta({0, 150});
-    Rt(banner)->setAnchoredPosition({0, 0});
-    auto* bannerImage = banner->AddComponent<Image>();
-    bannerImage->raycastTarget = false;
+    Image* bannerImage = AddAdBottomStrip(root, "Banner", 150);
+    GameObject* banner = bannerImage->gameObject();
     bannerImage_ = bannerImage;
-    AddText(banner, "Label", "Test banner", 40, {0, 0}, {1000, 150})->color = Color(0.3f, 0.3f, 0.3f, 1);
-    banner->SetActive(false);
+    AddAdLabel(banner, "Label", "Test banner", 40, {0, 0}, {1000, 150}, Color(0.3f, 0.3f, 0.3f, 1));
     bannerView_ = banner;
 
     GameObject* mrec = CreateUIObject("MRec", root->transform());
     auto* mrecImage = mrec->AddComponent<Image>();
     mrecImage->color = Color(0.85f, 0.9f, 1, 1);
     mrecImage->raycastTarget = false;
-    AddText(mrec, "Label", "Test MREC", 40, {0, 0}, {600, 100})->color = Color(0.2f, 0.2f, 0.3f, 1);
+    AddAdLabel(mrec, "Label", "Test MREC", 40, {0, 0}, {600, 100}, Color(0.2f, 0.2f, 0.3f, 1));
     mrec->SetActive(false);
     mrecView_ = mrec;
 
@@ -457,20 +422,20 @@ void LocalAdNetwork::RefreshViews() {
         const float d = ScreenDensity();
         auto* canvas = root_->GetComponent<Canvas>();
         const float scale = canvas ? canvas->scaleFactor() : 1;
-        Rt(bannerView_.get())->setSizeDelta({0, 50 * d / (scale > 0 ? scale : 1)});
+        OverlayRect(bannerView_.get())->setSizeDelta({0, 50 * d / (scale > 0 ? scale : 1)});
     }
     if (view(mrec_, mrecView_) && mrecView_) {
         const float d = ScreenDensity();
         auto* canvas = root_->GetComponent<Canvas>();
         const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
-        auto* rt = Rt(mrecView_.get());
+        auto* rt = OverlayRect(mrecView_.get());
         rt->setSizeDelta({300 * d / scale, 250 * d / scale});
         Vector2 pos{0, 0};
         if (mrecPlaced_) {
             // Units from the top-left of the screen to a point in the canvas.
             const Vector2 centre{(mrecPosition_.x + 150) * d,
                                  static_cast<float>(Screen::height()) - (mrecPosition_.y + 125) * d};
-            auto* rootRt = Rt(root_.get());
+            auto* rootRt = OverlayRect(root_.get());
             pos = rootRt->WorldToLocal(centre) - rootRt->rect().center();
         }
         rt->setAnchoredPosition(pos);

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/AdOverlay.h"
 
 namespace platform {
 
@@ -273,68 +274,34 @@ void LocalSecondAdNetwork::Tick(float dt) {
 }
 
 // ---------------------------------------------------------------------------- overlay
-namespace {
-
-engine::RectTransform* Rt(engine::GameObject* go) {
-    return static_cast<engine::RectTransform*>(go->transform());
-}
-
-engine::Text* Label(engine::GameObject* parent, const char* name, const std::string& text, float size,
-                    engine::Vector2 pos, engine::Vector2 box, engine::Color colour) {
-    engine::GameObject* go = engine::CreateUIObject(name, parent->transform());
-    Rt(go)->setSizeDelta(box);
-    Rt(go)->setAnchoredPosition(pos);
-    auto* t = go->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    t->color = colour;
-    return t;
-}
-
-}  // namespace
 
 void LocalSecondAdNetwork::EnsureOverlay() {
     if (root_ || !engine::World::Current()) return;
     using namespace engine;
-    GameObject* root = CreateUIObject("LocalSecondAdNetwork");
-    auto* canvas = root->AddComponent<Canvas>();
-    canvas->sortingLayerName = "Top";
-    canvas->sortingOrder = 29990;  // above the popups, below the mediation's full-screen ads
+    // Above the popups, below the mediation's full-screen ads.
+    GameObject* root = CreateAdOverlay("LocalSecondAdNetwork", 29990);
     auto* driver = root->AddComponent<LocalSecondAdNetworkDriver>();
     driver->owner = this;
-    DontDestroyOnLoad(root);
     root_ = root;
     driver_ = driver;
 
     // The collapsible banner: catches no taps, so the game's buttons above it still work.
-    GameObject* banner = CreateUIObject("CollapsibleBanner", root->transform());
-    Rt(banner)->setAnchorMin({0, 0});
-    Rt(banner)->setAnchorMax({1, 0});
-    Rt(banner)->setPivot({0.5f, 0});
-    Rt(banner)->setAnchoredPosition({0, 0});
-    auto* strip = banner->AddComponent<Image>();
+    Image* strip = AddAdBottomStrip(root, "CollapsibleBanner", 0);  // sized to the banner shown
     strip->color = Color(1, 0.96f, 0.82f, 1);
-    strip->raycastTarget = false;
-    Label(banner, "Label", "Test ad - collapsible banner", 40, {0, 0}, {1000, 120}, Color(0.35f, 0.3f, 0.2f, 1));
-    banner->SetActive(false);
+    GameObject* banner = strip->gameObject();
+    AddAdLabel(banner, "Label", "Test ad - collapsible banner", 40, {0, 0}, {1000, 120}, Color(0.35f, 0.3f, 0.2f, 1));
     bannerView_ = banner;
 
     // The app-open card blocks every tap under it.
     GameObject* card = CreateUIObject("AppOpenAd", root->transform());
-    Rt(card)->Stretch();
+    OverlayRect(card)->Stretch();
     card->AddComponent<Image>()->color = Color(0.12f, 0.2f, 0.32f, 0.98f);
-    Label(card, "Title", "App open ad", 80, {0, 260}, {1000, 160}, Color::White());
-    Label(card, "Network", "LocalSecondAdNetwork test ad", 44, {0, 120}, {1000, 90}, Color(0.8f, 0.85f, 0.95f, 1));
-    countdown_ = Label(card, "Countdown", "", 48, {0, -40}, {1000, 100}, Color::White());
-    GameObject* close = CreateUIObject("ContinueButton", card->transform());
-    Rt(close)->setSizeDelta({520, 140});
-    Rt(close)->setAnchoredPosition({0, -300});
-    close->AddComponent<Image>()->color = Color(0.95f, 0.95f, 0.95f, 1);
-    auto* button = close->AddComponent<Button>();
-    button->onClick.AddListener([this] { CloseAppOpen(); });
-    Label(close, "Label", "Continue to game", 46, {0, 0}, {520, 140}, Color::Black());
+    AddAdLabel(card, "Title", "App open ad", 80, {0, 260}, {1000, 160}, Color::White());
+    AddAdLabel(card, "Network", "LocalSecondAdNetwork test ad", 44, {0, 120}, {1000, 90}, Color(0.8f, 0.85f, 0.95f, 1));
+    countdown_ = AddAdLabel(card, "Countdown", "", 48, {0, -40}, {1000, 100}, Color::White());
+    Button* button = AddAdButton(card, "ContinueButton", "Continue to game", 46, {520, 140},
+                                 [this] { CloseAppOpen(); });
+    OverlayRect(button->gameObject())->setAnchoredPosition({0, -300});
     close_ = button;
     card->SetActive(false);
     appOpenView_ = card;
@@ -359,7 +326,7 @@ void LocalSecondAdNetwork::RefreshViews() {
     auto* canvas = root_->GetComponent<Canvas>();
     const float scale = canvas && canvas->scaleFactor() > 0 ? canvas->scaleFactor() : 1;
     const float d = DesktopScreenDensity(settings_.screenDensity);
-    if (bannerView_) Rt(bannerView_.get())->setSizeDelta({0, static_cast<float>(onScreen->size.Height) * d / scale});
+    if (bannerView_) OverlayRect(bannerView_.get())->setSizeDelta({0, static_cast<float>(onScreen->size.Height) * d / scale});
     if (!onScreen->paid) {
         onScreen->paid = true;
         std::weak_ptr<Banner> weak = onScreen;

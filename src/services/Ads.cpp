@@ -18,6 +18,7 @@ using platform::AdFormat;
 
 // ---------------------------------------------------------------------------- AdConfig
 namespace {
+constexpr const char* kAdTimeHold = "Ads.FullScreenAd";
 std::string Trim(const std::string& s) {
     auto b = std::find_if_not(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
     auto e = std::find_if_not(s.rbegin(), s.rend(), [](unsigned char c) { return std::isspace(c); }).base();
@@ -207,11 +208,12 @@ void Ads::OnAdLoadFailed(AdFormat f, const std::string&, const platform::AdError
 
 // ---------------------------------------------------------------------------- full-screen ads
 void Ads::OnAdDisplayed(AdFormat f, const std::string&, const platform::AdInfo&) {
+    // A hold, not a scale: the game's own scale (a skill's slow motion) comes back as it was.
     if (f == AdFormat::Interstitial) {
-        engine::Time::setTimeScale(0);
+        engine::Time::Hold(kAdTimeHold);
         isShowingIntersititial = true;
     } else if (f == AdFormat::Rewarded) {
-        engine::Time::setTimeScale(0);
+        engine::Time::Hold(kAdTimeHold);
         isShowingReward = true;
     }
 }
@@ -226,14 +228,14 @@ void Ads::OnAdDisplayFailed(AdFormat f, const std::string&, const platform::AdEr
 
 void Ads::OnAdHidden(AdFormat f, const std::string&, const platform::AdInfo&) {
     if (f == AdFormat::Interstitial) {
-        engine::Time::setTimeScale(1);
+        engine::Time::Release(kAdTimeHold);
         showFullCountTime = 0;
         requestCallBackIntersititial = true;
         LoadInterstitial();
         isShowingIntersititial = false;
     } else if (f == AdFormat::Rewarded) {
         LoadRewardedAd();
-        engine::Time::setTimeScale(1);
+        engine::Time::Release(kAdTimeHold);
         isShowingReward = false;
     }
 }

@@ -19,6 +19,9 @@ TEST(CommandLineTest, AFlagThatNeedsAnotherIsAnErrorNamingBoth) {
         {{"--levels", "3"}, "--levels needs --autoplay"},
         {{"--autoplay", "--levels", "3"}, ""},
         {{"--revive", "accept"}, "--revive needs --autoplay"},
+        {{"--upgrades", "off"}, "--upgrades needs --autoplay"},
+        {{"--autoplay", "--upgrades", "some"}, "--upgrades expects 'on' or 'off'"},
+        {{"--autoplay", "--upgrades", "off", "--shop", "on"}, ""},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
         {{"--headless", "--max-fps", "20"}, "--max-fps needs the window: drop --headless"},
         {{"--headless", "--fullscreen"}, "--fullscreen needs the window"},
@@ -44,6 +47,8 @@ TEST(CommandLineTest, AFlagThatNeedsAnotherIsAnErrorNamingBoth) {
     EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(o.maxFps, 20);
     EXPECT_TRUE(o.dev);
+    EXPECT_TRUE(ParseCommandLine({"--autoplay"}).options.botUpgrades);
+    EXPECT_FALSE(ParseCommandLine({"--autoplay", "--upgrades", "off"}).options.botUpgrades);
 }
 
 TEST(CommandLineTest, WithoutADisplayTheGameNeedsHeadlessOrTheBot) {

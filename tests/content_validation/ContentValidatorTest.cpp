@@ -109,7 +109,7 @@ const FaultCase kFaults[] = {
          j["jsonUnits"][0]["unitID"] = "Ninja9";
          t.Write("LevelDatas/Battle01.json", j);
      },
-     "LevelDatas/Battle01.json: jsonUnits[0]: unknown unit id \"Ninja9\""},
+     "LevelDatas/Battle01.json: jsonUnits[0]: unknown unit id \"Ninja9\"; use a unit kind (UnitIds)"},
     {"KindWithoutEnemyTemplate",
      [](ContentValidatorTest& t) { fs::remove(t.root / "Enemies/NinjaEnemy.json"); },
      "LevelDatas/Battle01.json: jsonUnits[0]: no working template Enemies/NinjaEnemy.json for \"Ninja\""},
@@ -223,7 +223,31 @@ const FaultCase kFaults[] = {
          j["ArenaID"] = "Moon";
          t.Write("LevelDatas/Battle01.json", j);
      },
-     "LevelDatas/Battle01.json: no arena \"Moon\" under Arenas/"},
+     "LevelDatas/Battle01.json: ArenaID: no arena \"Moon\" under Arenas/; use one of DataManager.json's ArenaIds"},
+    {"SceneWithAMissingSound",
+     [](ContentValidatorTest& t) {
+         t.Write("Scenes/Menu.json", ordered_json::parse(R"({"objects": [{"name": "Music",
+             "components": [{"type": "AudioSource", "clip": "@Sounds/none"}]}]})"));
+     },
+     "Scenes/Menu.json: $.objects[0].components[0].clip: sound \"Sounds/none\" not found"},
+    {"SkinCatalogueWithoutAnEntry",
+     [](ContentValidatorTest& t) {
+         t.Write("HoleSkinDataList.json", ordered_json::parse(R"({"skinList": [{"skinType": "None"},
+             {"skinType": "None"}]})"));
+         auto j = t.Read("DataManager.json");
+         j["holeSkinDataList"] = "@HoleSkinDataList";
+         t.Write("DataManager.json", j);
+     },
+     "HoleSkinDataList.json: skinList: no entry with \"skinType\": \"BiNgo\"; add one"},
+    {"SkinCatalogueWithARepeatedEntry",
+     [](ContentValidatorTest& t) {
+         t.Write("HoleSkinDataList.json", ordered_json::parse(R"({"skinList": [{"skinType": "None"},
+             {"skinType": "None"}]})"));
+         auto j = t.Read("DataManager.json");
+         j["holeSkinDataList"] = "@HoleSkinDataList";
+         t.Write("DataManager.json", j);
+     },
+     "HoleSkinDataList.json: skinList[1].skinType: \"None\" is also skinList[0]"},
     {"MalformedLayout",
      [](ContentValidatorTest& t) {
          std::ofstream(t.root / "LevelDatas/Level01.json") << "{\"HoleMapType\": 0, \"jsonUnits\": [";
@@ -258,7 +282,8 @@ TEST_F(ContentValidatorTest, ToolPrintsEachProblemAndFails) {
         (std::vector<std::string>{
             "LevelDatas/Level01.json: jsonUnits[1]: instanceID 101 is also used by LevelDatas/Level01.json "
             "jsonUnits[0]",
-            "LevelDatas/Level01.json: jsonUnits[2]: unknown unit id \"Ninja9\"",
+            "LevelDatas/Level01.json: jsonUnits[2]: unknown unit id \"Ninja9\"; use a unit kind (UnitIds), e.g. "
+            "\"Ninja\"",
         }));
 }
 

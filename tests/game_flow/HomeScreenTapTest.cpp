@@ -7,8 +7,10 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "game/data/Profile.h"
+#include "game/flow/DesktopKeys.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
@@ -181,6 +183,85 @@ TEST_F(HomeScreenTapTest, ATouchOnUIReachesNeitherTheJoystickNorTheMap) {
     EXPECT_GT(hole->transform()->position().x, holeAt.x) << "the hole follows the stick";
     Input::InjectTouch(0, TouchPhase::Ended, {350, 500});
     RunFrames(1);
+}
+
+// The keyboard's and gamepad's focus in the real scene: the keys move it over the home screen,
+// A taps what it is on, a popup takes it and gives it back, the stick still steers the hole.
+class HomeScreenFocusTest : public HomeScreenTapTest {
+protected:
+    UINavigation& Nav() { return EventSystem::current()->navigation(); }
+    std::string Focused() {
+        GameObject* go = Nav().selected();
+        if (!go) return "";
+        return go->name == "PriceButton" ? go->transform()->parent()->name() + "/PriceButton" : go->name;
+    }
+    void Press(KeyCode k) {
+        Input::InjectKey(k, true);
+        RunFrames(1);
+        Input::InjectKey(k, false);
+        RunFrames(3);  // the focus's tap goes down and up
+    }
+    // Tab until `name` (or `target`) has the focus; false when 30 presses never got there.
+    bool TabTo(const std::string& name) {
+        for (int i = 0; i < 30 && Focused() != name; ++i) Press(KeyCode::Tab);
+        return Focused() == name;
+    }
+    bool TabTo(const GameObject* target) {
+        for (int i = 0; i < 30 && Nav().selected() != target; ++i) Press(KeyCode::Tab);
+        return Nav().selected() == target;
+    }
+};
+
+TEST_F(HomeScreenFocusTest, TheKeysAndThePadReachTapAndComeBackToTheHomeScreensButtons) {
+    EnterMenuAt(7);
+    auto& p = Profile::Instance();
+    Press(KeyCode::Tab);
+    ASSERT_TRUE(Nav().shown());
+    const std::string first = Focused();
+    ASSERT_NE(first, "") << "a home-screen button has the focus";
+    EXPECT_TRUE(Nav().selected()->transform()->IsChildOf(home->transform()));
+    Press(KeyCode::PadDown);
+    EXPECT_NE(Focused(), first) << "the d-pad moves it";
+    EXPECT_EQ(State(), GameState::Menu);
+
+    // A on the settings button opens them; the popup takes the focus, B closes it and the
+    // focus is back on the button.
+    ASSERT_TRUE(TabTo("SettingsButton"));
+    Press(KeyCode::JoystickButton0);
+    ASSERT_TRUE(PopupSetting::Instance) << "A tapped the settings button";
+    RunFor(1);
+    ASSERT_NE(Nav().selected(), nullptr);
+    EXPECT_TRUE(Nav().selected()->transform()->IsChildOf(PopupSetting::Instance->transform()))
+        << Focused() << " is not on the settings popup";
+    // A switch answers A as it answers a finger.
+    ASSERT_TRUE(TabTo(PopupSetting::Instance->musicButton->gameObject()));
+    const bool musicOn = p.MusicOn();
+    Press(KeyCode::JoystickButton0);
+    EXPECT_NE(p.MusicOn(), musicOn);
+    Press(KeyCode::JoystickButton0);
+    EXPECT_EQ(p.MusicOn(), musicOn);
+    Press(KeyCode::JoystickButton1);
+    RunFor(1.5);
+    EXPECT_FALSE(PopupSetting::Instance) << "B closed it";
+    EXPECT_EQ(Focused(), "SettingsButton") << "the focus came back from the popup";
+
+    // Return buys the size upgrade with its video, as a tap does.
+    ASSERT_TRUE(TabTo("SizeUpgrade/PriceButton"));
+    Press(KeyCode::Return);
+    ASSERT_EQ(Ads::Instance()->rewardPlacement, "upgrade_size");
+    FinishVideo();
+    EXPECT_EQ(p.SizeLevel(), 2);
+    EXPECT_EQ(State(), GameState::Menu) << "no key so far started the round";
+
+    // The stick starts the round and steers the hole.
+    const Vector3 holeAt = hole->transform()->position();
+    Input::InjectPadStick({1, 0});
+    RunFrames(2);
+    EXPECT_EQ(State(), GameState::Hole);
+    RunFor(0.5);
+    EXPECT_GT(hole->transform()->position().x, holeAt.x + 0.5f) << "the hole follows the stick";
+    Input::InjectPadStick({0, 0});
+    RunFrames(2);
 }
 
 }  // namespace

@@ -1,15 +1,42 @@
 // The bot plays a real round of the first level through the input layer.
+#include <algorithm>
+
 #include "HoleFixture.h"
 #include "engine/ui/Text.h"
 #include "game/data/LevelProgressManager.h"
 #include "game/flow/GameUI.h"
+#include "game/data/DataManager.h"
 #include "game/hole/AutoplayBot.h"
+#include "meta/Autoplay/MetaAutoplay.h"
+#include "meta/Popups/UIAdditionalPowersPopup.h"
 
 using namespace hole_testing;
 
 namespace {
 
-class AutoplayTest : public HoleRoundTest {};
+class AutoplayTest : public HoleRoundTest {
+protected:
+    // A player past the tutorials, back at the menu of `level`.
+    void StartAt(int level, int coins, int lost, bool canSpin) {
+        Profile& p = Profile::Instance();
+        p.SetLevel(level);
+        p.SetCoinAmount(coins);
+        p.SetNumberLevelLost(lost);
+        p.SetCanSpin(canSpin);
+        p.SetIsHoleUpgradeTutorialComplete(true);
+        p.SetIsUpgradeOutOfMoneyComplete(true);
+        gc()->RetryLevel();
+        ASSERT_TRUE(ReloadedToMenu());
+    }
+    MetaAutoplay* AddBots(std::vector<std::string>& lines) {
+        auto* go = world->CreateGameObject("AutoplayBot");
+        go->AddComponent<AutoplayBot>();
+        auto* meta = go->AddComponent<MetaAutoplay>();
+        meta->shop = false;
+        meta->onReport = [&lines](const std::string& l) { lines.push_back(l); };
+        return meta;
+    }
+};
 
 TEST_F(AutoplayTest, TheBotTapsInSteersAndReportsTheRound) {
     auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
@@ -120,6 +147,50 @@ TEST_F(AutoplayTest, AfterTheBotsLevelsTheStageBarShowsTheStageReached) {
     for (auto& card : bar->uiProgressList) shown.push_back(card->level);
     EXPECT_EQ(shown, (std::vector<int>{7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(p.PrevLevelProgress(), 7);
+}
+
+// Before the round the meta bot taps the upgrade buttons, cheapest step first, until the next
+// step costs more than is left; the round then starts with the upgraded hole.
+TEST_F(AutoplayTest, TheMetaBotBuysTheCheapestUpgradesTheCoinsCoverBeforeTheRound) {
+    const DataManager& dm = *DataManager::Instance();
+    const int first = dm.upgradeXpLevelCoins[0] + dm.upgradeSizeLevelCoins[0] + dm.upgradeTimeLevelCoins[0];
+    const int second = std::min({dm.upgradeXpLevelCoins[1], dm.upgradeSizeLevelCoins[1], dm.upgradeTimeLevelCoins[1]});
+    ASSERT_GT(second, 10);
+    StartAt(7, first + second - 10, 0, false);
+    std::vector<std::string> lines;
+    MetaAutoplay* meta = AddBots(lines);
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 60 * 30)) << "the round never started";
+    const Profile& p = Profile::Instance();
+    EXPECT_EQ(p.SizeLevel(), 2);
+    EXPECT_EQ(p.TimeLevel(), 2);
+    EXPECT_EQ(p.XpLevel(), 2);
+    EXPECT_EQ(p.CoinAmount(), second - 10);
+    EXPECT_EQ(meta->upgradesBought, 3);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "Autoplay upgrades: level 7, size 2, time 2, xp 2 for " + std::to_string(first) + " coins"),
+              lines.end());
+    // Off: nothing is bought.
+    meta->upgrades = false;
+    const int before = p.CoinAmount() + 500;
+    Profile::Instance().SetCoinAmount(before);
+    gc()->RetryLevel();
+    ASSERT_TRUE(ReloadedToMenu());
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 60 * 30));
+    EXPECT_EQ(p.CoinAmount(), before);
+    EXPECT_EQ(p.SizeLevel(), 2);
+}
+
+// After a second loss the booster offer covers the home screen; with a free spin due as well,
+// the bot once waited on a wheel it could not open. It closes the (video) offer and plays.
+TEST_F(AutoplayTest, TheMetaBotClosesTheBoosterOfferThatCoversTheHomeScreen) {
+    Profile::Instance().SetUseFreeThreeBooster(true);
+    StartAt(16, 0, 2, true);
+    ASSERT_TRUE(UIAdditionalPowersPopup::Instance && UIAdditionalPowersPopup::Instance->gameObject()->activeInHierarchy());
+    std::vector<std::string> lines;
+    AddBots(lines);
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 60 * 40)) << "the bot is stuck in the menu";
+    const std::vector<std::string> sent = analytics->Names();
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "buff_all_level_16"), sent.end()) << "the video was taken";
 }
 
 }  // namespace

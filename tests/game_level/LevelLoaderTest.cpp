@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "LevelFixture.h"
+#include "engine/core/Paths.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -157,21 +158,28 @@ TEST_F(LevelTest, BattleBuildsTheEnemiesOnAnArenaTheyCanWalk) {
     EXPECT_TRUE(ninja->Agent()->isOnNavMesh());
 }
 
-TEST_F(LevelTest, ContentFaultsStopTheLevelWithTheirMessage) {
+TEST_F(LevelTest, ContentFaultsStopTheLevelNamingTheFileTheEntryAndTheFix) {
     BuildScene();
+    const std::string dir = engine::Paths::AssetsDir() + "/LevelDatas/";
     struct Case {
         const char* level;
         const char* battle;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
-        {"Level42", "Battle01", "Level42 text not found!"},
-        {"Level03", "Battle01",
-         "LevelDatas/Level03: $.jsonUnits[2].positionX: expected a number, got \"left\""},
-        {"Level06", "Battle04", "Battle04 text not found!"},
-        {"Level05", "Battle01", "Not Exist Army in resource : Rambo"},
-        {"Level06", "Battle07", "The given key 'Rambo' was not present in the dictionary."},
-        {"Level08", "Battle01", "The given key 'Ruby' was not present in the dictionary."},
+        {"Level42", "Battle01", dir + "Level42.json: Level42 text not found!"},
+        {"Level03", "Battle01", dir + "Level03.json: $.jsonUnits[2].positionX: expected a number, got \"left\""},
+        {"Level06", "Battle04", dir + "Battle04.json: Battle04 text not found!"},
+        {"Level05", "Battle01",
+         dir + "Level05.json: $.jsonUnits[1].unitID: Not Exist Army in resource : Rambo; add the template "
+               "Armies/Rambo.json or use a unit id that has one"},
+        {"Level06", "Battle07",
+         dir + "Battle07.json: $.jsonUnits[1].unitID: The given key 'Rambo' was not present in the "
+               "dictionary.; add UnitStats/Rambo.json with \"UnitID\": \"Rambo\""},
+        {"Level08", "Battle01",
+         dir + "Level08.json: $.moneyItems[0].unitID: The given key 'Ruby' was not present in the "
+               "dictionary.; use the ID of a money-item template the MoneyItemFactory lists (its \"templates\" "
+               "in Scenes/Gameplay.json)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -179,6 +187,31 @@ TEST_F(LevelTest, ContentFaultsStopTheLevelWithTheirMessage) {
     }
 
     loader->LoadLevel("Level06", "Battle06");
-    EXPECT_EQ(ThrownMessage([&] { loader->LoadBattle(); }), "Not Exist Army in resource : NinjaEnemy");
-    EXPECT_EQ(ThrownMessage([&] { loader->LoadBattleJson("Battle99"); }), "Battle99 text not found!");
+    EXPECT_EQ(ThrownMessage([&] { loader->LoadBattle(); }),
+              dir + "Battle06.json: $.jsonUnits[0].unitID: Not Exist Army in resource : NinjaEnemy; add the "
+                    "template Enemies/NinjaEnemy.json or use a unit id that has one");
+    EXPECT_EQ(ThrownMessage([&] { loader->LoadBattleJson("Battle99"); }),
+              dir + "Battle99.json: Battle99 text not found!");
+
+    // An id that is no unit kind at all, a path the resources refuse, an arena that is not
+    // there: each names the entry, and a huge id is quoted only as a prefix.
+    const std::string huge(1 << 20, 'x');
+    struct Battle {
+        std::string arena, unit, expected;
+    };
+    const Battle battles[] = {
+        {"Arena01", "Ninjaa", "$.jsonUnits[0].unitID: Not Exist Army in resource : NinjaaEnemy; \"Ninjaa\" is not a unit kind; use one of: Boss1Mat, "},
+        {"Arena01", "../Ninja", "$.jsonUnits[0].unitID: refused resource path \"Enemies/../NinjaEnemy\": it climbs out"},
+        {"Arena01", huge, "$.jsonUnits[0].unitID: Not Exist Army in resource : xxx"},
+        {"Arena09", "Ninja", "$.ArenaID: no arena \"Arena09\" under Arenas/; use one of DataManager.json's ArenaIds"},
+    };
+    for (const Battle& b : battles) {
+        SCOPED_TRACE(b.expected);
+        loader->battleJson.ArenaID = b.arena;
+        loader->battleJson.jsonUnits.assign(1, JsonUnit{});
+        loader->battleJson.jsonUnits[0].unitID = b.unit;
+        const std::string message = ThrownMessage([&] { loader->LoadBattle(); });
+        EXPECT_EQ(message.rfind(dir + "Battle06.json: " + b.expected, 0), 0u) << message;
+        EXPECT_LT(message.size(), 1500u);
+    }
 }

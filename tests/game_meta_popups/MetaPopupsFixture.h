@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -44,6 +45,16 @@ protected:
         WorldTest::TearDown();
     }
 
+    // The scene's popup layer, as the gameplay scene holds it.
+    static void MakePopupManager() {
+        engine::Prefab::InstantiateJson(engine::Json{
+            {"name", "PopupManager"},
+            {"rect", engine::Json::object()},
+            {"components", engine::Json::array(
+                               {engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
+                                engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
+                                engine::Json{{"type", "PopupManager"}}})}});
+    }
     // The ads facade running with a rewarded video ready.
     void StartAds() {
         Ads* ads = Ads::Instance();

@@ -14,13 +14,7 @@ class NoInternetPopupTest : public MetaPopupsTest {
 protected:
     void SetUp() override {
         MetaPopupsTest::SetUp();
-        engine::Prefab::InstantiateJson(engine::Json{
-            {"name", "PopupManager"},
-            {"rect", engine::Json::object()},
-            {"components", engine::Json::array(
-                               {engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
-                                engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
-                                engine::Json{{"type", "PopupManager"}}})}});
+        MakePopupManager();
         web = platform::Platform::Install(std::make_unique<platform::FakeWebRequest>());
     }
     int Popups() const {

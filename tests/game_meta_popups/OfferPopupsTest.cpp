@@ -26,13 +26,7 @@ class OfferPopupsTest : public MetaPopupsTest {
 protected:
     void SetUp() override {
         MetaPopupsTest::SetUp();
-        engine::Prefab::InstantiateJson(engine::Json{
-            {"name", "PopupManager"},
-            {"rect", engine::Json::object()},
-            {"components", engine::Json::array(
-                               {engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
-                                engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
-                                engine::Json{{"type", "PopupManager"}}})}});
+        MakePopupManager();
         StartAds();
         MetaHooks::TimerBoosterGetPower = [this] { powers.push_back("timer"); };
         MetaHooks::MagnetBoosterGetPower = [this] { powers.push_back("magnet"); };

@@ -35,15 +35,6 @@ protected:
         MakePopupManager();
         StartAds();
     }
-    static void MakePopupManager() {
-        engine::Prefab::InstantiateJson(engine::Json{
-            {"name", "PopupManager"},
-            {"rect", engine::Json::object()},
-            {"components", engine::Json::array(
-                               {engine::Json{{"type", "Canvas"}, {"sortingOrder", 10}},
-                                engine::Json{{"type", "CanvasScaler"}, {"referenceResolution", {1080, 1920}}},
-                                engine::Json{{"type", "PopupManager"}}})}});
-    }
     // The table's pieces with these chances (the rest of each piece as shipped).
     static void SetChances(const std::vector<float>& chances) {
         auto& pieces = DataManager::Instance()->GetLotteryPieces();

@@ -36,6 +36,24 @@ TEST_F(AdsTest, StartsTheSdkOnInitializeAndIssuesTheFirstLoadsOnceItReportsReady
     EXPECT_TRUE(log.Contains("Ads Initialize"));
 }
 
+TEST_F(AdsTest, AFullScreenAdGivesBackTheGamesOwnTimeScaleAndLeavesOtherHoldsStanding) {
+    Ads* ads = StartAds();
+    engine::Time::setTimeScale(0.5f);  // a skill's slow motion
+    ads->ShowInterstitial([] {}, "reward");
+    mediation->FireDisplayed(AdFormat::Interstitial);
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    mediation->FireHidden(AdFormat::Interstitial);
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+
+    engine::Time::Hold("GameController.PauseGame");
+    ads->ShowVideoReward([] {}, "revive");
+    mediation->FireDisplayed(AdFormat::Rewarded);
+    mediation->FireHidden(AdFormat::Rewarded);
+    EXPECT_EQ(engine::Time::timeScale(), 0) << "the pause still holds time after the video";
+    engine::Time::Release("GameController.PauseGame");
+    EXPECT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
 TEST_F(AdsTest, AnInterstitialStopsGameTimeAndCompletesTheFrameAfterItCloses) {
     Ads* ads = StartAds();
     int completed = 0;

@@ -5,6 +5,8 @@
 //   2. tables: DataManager, GameSetting, UnitStats, MoneyItemData
 //   3. templates: units, money items, hole maps, arenas (each instantiated)
 //   4. layouts: every level of the table and its battle
+//   5. scenes and UI prefabs: read in full (fields, references, sounds), woken never
+//   6. the skin catalogue
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -15,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content/JsonText.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
@@ -33,6 +36,7 @@
 #include "game/battle/UnitStats.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameSetting.h"
+#include "game/data/HoleSkinDataList.h"
 #include "game/hole/MoneyItem.h"
 #include "game/level/Arena.h"
 #include "game/level/HoleMap.h"
@@ -110,6 +114,18 @@ public:
     std::vector<ContentProblem> problems;
 
     void Fail(const std::string& file, const std::string& what) { problems.push_back({file, what}); }
+    // An exception as a problem: a ContentError is filed under the file it names (relative to
+    // the assets root), its message without that file again.
+    void Fail(const std::string& file, const std::exception& e) {
+        const auto* content = dynamic_cast<const engine::ContentError*>(&e);
+        if (!content || content->file.empty()) return Fail(file, e.what());
+        std::string what = e.what();
+        if (what.rfind(content->file + ": ", 0) == 0) what.erase(0, content->file.size() + 2);
+        std::string named = content->file;
+        const std::string root = engine::Paths::AssetsDir() + "/";
+        if (named.rfind(root, 0) == 0) named.erase(0, root.size());
+        Fail(named, what);
+    }
     static std::string FileOf(const std::string& path) { return path + ".json"; }
 
     void RunAll() {
@@ -121,6 +137,8 @@ public:
         CheckHoleMaps();
         CheckArenas();
         CheckLayouts();
+        CheckScenesAndScreens();
+        CheckSkinCatalogue();
     }
 
 private:
@@ -144,9 +162,6 @@ private:
         engine::GameObject* go = nullptr;
         try {
             go = engine::Prefab::Instantiate(path, parent);
-        } catch (const engine::ContentError& e) {
-            Fail(FileOf(path), std::string("does not instantiate: ") + e.what());
-            return nullptr;
         } catch (const std::exception& e) {
             Fail(FileOf(path), std::string("does not instantiate: ") + e.what());
             return nullptr;
@@ -169,7 +184,7 @@ private:
             if (!a) Fail(FileOf(path), "missing");
             return a;
         } catch (const std::exception& e) {
-            Fail(FileOf(path), e.what());
+            Fail(FileOf(path), e);
             return nullptr;
         }
     }
@@ -296,7 +311,7 @@ private:
         try {
             j = engine::Resources::ReadJson(scene);
         } catch (const std::exception& e) {
-            Fail(FileOf(scene), e.what());
+            Fail(FileOf(scene), e);
             return;
         }
         std::map<std::string, std::string> idOf;  // template path -> ID
@@ -452,7 +467,7 @@ private:
         try {
             layout = JsonLevel::Parse(*text, levelFile);
         } catch (const std::exception& e) {
-            Fail(levelFile, e.what());
+            Fail(levelFile, e);
             return;
         }
 
@@ -492,8 +507,8 @@ private:
             const std::string where = At("moneyItems", i);
             useId(levelFile, where, u);
             if (!moneyTemplates.count(u.unitID))
-                Fail(levelFile,
-                     where + ": no money-item template with ID \"" + u.unitID + "\" under MoneyItems/");
+                Fail(levelFile, where + ": no money-item template with ID " + engine::Excerpt(engine::Json(u.unitID)) +
+                                    " under MoneyItems/; use the ID of one");
             else if (sceneMoneyIds && !sceneMoneyIds->count(u.unitID))
                 Fail(levelFile,
                      where + ": \"" + u.unitID +
@@ -518,14 +533,15 @@ private:
         try {
             battle = JsonBattle::Parse(*battleText, battleFile);
         } catch (const std::exception& e) {
-            Fail(battleFile, e.what());
+            Fail(battleFile, e);
             return;
         }
         const ArenaInfo* arena = nullptr;
         if (battle.ArenaID.empty()) {
             Fail(battleFile, "ArenaID is empty");
         } else if (auto it = arenas.find(battle.ArenaID); it == arenas.end()) {
-            Fail(battleFile, "no arena \"" + battle.ArenaID + "\" under Arenas/");
+            Fail(battleFile, "ArenaID: no arena " + engine::Excerpt(engine::Json(battle.ArenaID)) +
+                                 " under Arenas/; use one of DataManager.json's ArenaIds");
         } else {
             arena = &it->second;
         }
@@ -558,12 +574,15 @@ private:
     void CheckKind(const std::string& file, const std::string& where, const std::string& id,
                    const std::set<std::string>& templates, const std::string& templatePath) {
         if (!UnitIds::Contains(id)) {
-            Fail(file, where + ": unknown unit id \"" + id + "\"");
+            Fail(file, where + ": unknown unit id " + engine::Excerpt(engine::Json(id)) +
+                           "; use a unit kind (UnitIds), e.g. \"Ninja\"");
             return;
         }
-        if (!stats.count(id)) Fail(file, where + ": no UnitStats with UnitID \"" + id + "\"");
+        if (!stats.count(id))
+            Fail(file, where + ": no UnitStats with UnitID \"" + id + "\"; add UnitStats/" + id + ".json");
         if (!templates.count(id))
-            Fail(file, where + ": no working template " + FileOf(templatePath) + " for \"" + id + "\"");
+            Fail(file, where + ": no working template " + FileOf(templatePath) + " for \"" + id +
+                           "\"; add or mend it, or use another unit id");
     }
 
     void CheckPlacement(const std::string& file, const std::string& where, const JsonUnit& u,
@@ -597,6 +616,43 @@ private:
             Fail(file, where + ": (" + Num(u.positionX) + ", " + Num(u.positionZ) + ") is " + Num(d) +
                            " from the hole's start (" + Num(holeStart->first) + ", " + Num(holeStart->second) +
                            "); keep " + Num(clear) + " clear or it is swallowed before the round");
+    }
+
+    // ======================================================================== 5. scenes, screens
+    // Read in full under an inactive holder: every field set and every reference resolved (a
+    // missing sound or sprite, a bad enum name), with nothing woken.
+    void CheckScenesAndScreens() {
+        for (const char* folder : {"Scenes", "Popups", "UI"})
+            for (const std::string& path : engine::Resources::List(folder)) {
+                engine::GameObject* holder = engine::World::Get().CreateGameObject("ReadOnly");
+                holder->SetActive(false);
+                try {
+                    if (std::string(folder) == "Scenes") {
+                        if (auto scene = engine::Prefab::LoadScene(path)) scene->InstantiateAll(holder->transform());
+                    } else {
+                        engine::Prefab::Instantiate(path, holder->transform());
+                    }
+                } catch (const std::exception& e) {
+                    Fail(FileOf(path), e);
+                }
+                Discard(holder);
+            }
+    }
+
+    // ======================================================================== 6. skin catalogue
+    // The shop, the wheel and the hole look every skin up in it.
+    void CheckSkinCatalogue() {
+        if (!dataManager || !dataManager->holeSkinDataList) return;
+        const std::string file = "HoleSkinDataList.json";
+        const auto& list = dataManager->holeSkinDataList->skinList;
+        std::map<SkinType, size_t> seen;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (auto [it, fresh] = seen.emplace(list[i].skinType, i); !fresh)
+                Fail(file, At("skinList", i) + ".skinType: \"" + engine::EnumName(list[i].skinType) +
+                               "\" is also " + At("skinList", it->second));
+        for (SkinType type : engine::EnumValues<SkinType>())
+            if (!seen.count(type))
+                Fail(file, "skinList: no entry with \"skinType\": \"" + engine::EnumName(type) + "\"; add one");
     }
 
     // Two things on one spot start the round inside each other.

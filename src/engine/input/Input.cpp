@@ -88,6 +88,7 @@ bool InputSystem::Apply(const Event& e) {
             if (t == &touches_.front()) mousePos_ = e.pos;
             return true;
         }
+        case Event::Type::PadStick: padStick_ = e.pos; return true;
     }
     return true;
 }
@@ -165,8 +166,13 @@ void InputSystem::QueueTouch(int fingerId, TouchPhase phase, Vector2 p) {
     queue_.push_back({Event::Type::Touch, fingerId, false, phase, p});
 }
 
+void InputSystem::QueuePadStick(Vector2 tilt) {
+    queue_.push_back({Event::Type::PadStick, 0, false, TouchPhase::Began, tilt});
+}
+
 void InputSystem::Reset() {
     queue_.clear();
+    padStick_ = {0, 0};
     keys_ = {};
     mouse_ = {};
     touches_.clear();
@@ -216,6 +222,9 @@ bool Input::touchSupported() {
 void Input::SetTouchSupported(bool supported) {
     Sys().touchSupported = supported;
 }
+Vector2 Input::padStick() {
+    return Sys().PadStick();
+}
 
 void Input::InjectKey(KeyCode k, bool down) {
     Sys().QueueKey(k, down);
@@ -228,6 +237,9 @@ void Input::InjectMousePosition(Vector2 screenPos) {
 }
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPos) {
     Sys().QueueTouch(fingerId, phase, screenPos);
+}
+void Input::InjectPadStick(Vector2 tilt) {
+    Sys().QueuePadStick(tilt);
 }
 void Input::ResetState() {
     Sys().Reset();

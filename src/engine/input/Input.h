@@ -2,6 +2,8 @@
 // Keyboard, mouse and touches. In window mode the SDL backend feeds events in; in headless
 // mode tests and the bot inject them. Positions are screen pixels, origin bottom-left.
 // The mouse acts as one touch (finger id 0) when no real touch is down.
+// A gamepad's A, B, X, Y are JoystickButton0..3 and its d-pad PadUp..PadRight; its left stick
+// is an axis pair of its own (padStick).
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +18,7 @@ ENGINE_ENUM(KeyCode, None = 0, Backspace = 8, Tab = 9, Return = 13, Escape = 27,
             DownArrow = 274, RightArrow = 275, LeftArrow = 276, F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10,
             F11, F12, RightShift = 303, LeftShift = 304, RightControl = 305, LeftControl = 306,
             RightAlt = 307, LeftAlt = 308, JoystickButton0 = 330, JoystickButton1, JoystickButton2,
-            JoystickButton3)
+            JoystickButton3, PadUp = 350, PadDown, PadLeft, PadRight)
 
 ENGINE_ENUM(TouchPhase, Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4)
 
@@ -44,12 +46,15 @@ public:
     static bool touchSupported();
     // Whether the device has a touch screen (false on the desktop unless set).
     static void SetTouchSupported(bool supported);
+    // The gamepad's left stick: -1..1 on each axis, y up; zero without a pad.
+    static Vector2 padStick();
 
     // Injection: events take effect at the next frame's input phase, in order.
     static void InjectKey(KeyCode k, bool down);
     static void InjectMouseButton(int button, bool down);
     static void InjectMousePosition(Vector2 screenPos);
     static void InjectTouch(int fingerId, TouchPhase phase, Vector2 screenPos);
+    static void InjectPadStick(Vector2 tilt);
     static void ResetState();
 };
 

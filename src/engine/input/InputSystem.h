@@ -32,6 +32,7 @@ public:
     Vector2 MousePosition() const;
     int TouchCount() const;
     Touch GetTouch(int index) const;
+    Vector2 PadStick() const { return padStick_; }
     bool touchSupported = false;
 
     // ---- injection
@@ -39,13 +40,14 @@ public:
     void QueueMouseButton(int button, bool down);
     void QueueMousePosition(Vector2 p);
     void QueueTouch(int fingerId, TouchPhase phase, Vector2 p);
+    void QueuePadStick(Vector2 tilt);
     // Forgets queued events and everything held.
     void Reset();
     size_t pendingEvents() const { return queue_.size(); }
 
 private:
     struct Event {
-        enum class Type : uint8_t { Key, MouseButton, MousePosition, Touch } type;
+        enum class Type : uint8_t { Key, MouseButton, MousePosition, Touch, PadStick } type;
         int code = 0;  // key code, button or finger id
         bool down = false;
         TouchPhase phase = TouchPhase::Began;
@@ -74,6 +76,7 @@ private:
     std::array<ButtonState, 3> mouse_{};
     Vector2 mousePos_{0, 0};
     Vector2 mousePrev_{0, 0};
+    Vector2 padStick_{0, 0};
     bool mouseMoved_ = false;  // moved this frame while the left button was held
     std::vector<TouchState> touches_;
     std::deque<Event> queue_;

@@ -31,11 +31,13 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
+    world()->System<EventSystem>().Register(this);
     applied_ = false;
     Refresh(true);
 }
 
 void Selectable::OnDisable() {
+    world()->System<EventSystem>().Unregister(this);
     pressed_ = hovered_ = false;
     if (Graphic* g = targetGraphic.get(); g && transition == Transition::ColorTint)
         g->CrossFadeColor(Color::White(), 0, true, true);
@@ -53,6 +55,7 @@ void Selectable::Refresh(bool instant) {
     SelectionState s = !IsInteractable() ? SelectionState::Disabled
                        : IsPressed()     ? SelectionState::Pressed
                        : hovered_        ? SelectionState::Highlighted
+                       : focused_        ? SelectionState::Selected
                                          : SelectionState::Normal;
     if (s == state_ && applied_) return;
     state_ = s;
@@ -62,10 +65,16 @@ void Selectable::Refresh(bool instant) {
     Color c = s == SelectionState::Disabled      ? colors.disabledColor
               : s == SelectionState::Pressed     ? colors.pressedColor
               : s == SelectionState::Highlighted ? colors.highlightedColor
+              : s == SelectionState::Selected    ? colors.selectedColor
                                                  : colors.normalColor;
     c = Color(c.r * colors.colorMultiplier, c.g * colors.colorMultiplier, c.b * colors.colorMultiplier,
               c.a * colors.colorMultiplier);
     g->CrossFadeColor(c, instant ? 0 : colors.fadeDuration, true, true);
+}
+
+void Selectable::SetFocused(bool focused) {
+    focused_ = focused;
+    Refresh(false);
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {

@@ -1,5 +1,6 @@
 #pragma once
-// Selectable: the interactable state and colour-tint transition shared by controls.
+// Selectable: the interactable state and colour-tint transition shared by controls; the
+// keyboard's and gamepad's focus (UINavigation) moves among them.
 // Button: raises onClick when tapped while interactable (its own flag and every canvas
 // group above it).
 #include "engine/content/BoundEvent.h"
@@ -42,6 +43,10 @@ public:
     // Its own flag and every canvas group above it allow interaction.
     bool IsInteractable() const;
     bool IsPressed() const { return pressed_ && hovered_; }
+    // Holds the keyboard's and gamepad's focus (shown as Selected when not pressed or hovered).
+    bool IsFocused() const { return focused_; }
+    // Called by the focus when it arrives or leaves.
+    void SetFocused(bool focused);
     SelectionState currentSelectionState() const { return state_; }
 
     void OnPointerDown(PointerEventData& e) override;
@@ -62,6 +67,7 @@ protected:
 private:
     bool pressed_ = false;
     bool hovered_ = false;
+    bool focused_ = false;
     SelectionState state_ = SelectionState::Normal;
     bool applied_ = false;
 };

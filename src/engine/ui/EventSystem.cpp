@@ -11,7 +11,7 @@
 
 namespace engine {
 
-EventSystem::EventSystem(World& world) : world_(world) {
+EventSystem::EventSystem(World& world) : world_(world), navigation_(world, *this) {
     // Input must be read before pointers are processed in the same phase.
     world.System<InputSystem>();
     world.System<CanvasSystem>();
@@ -138,6 +138,15 @@ void EventSystem::OnInput() {
         it = pointers_.erase(it);
         Release(p, nullptr);
     }
+    navigation_.Process();
+}
+
+void EventSystem::Register(Selectable* s) {
+    if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end()) selectables_.push_back(s);
+}
+
+void EventSystem::Unregister(Selectable* s) {
+    std::erase(selectables_, s);
 }
 
 void EventSystem::ProcessTouch(const Touch& t) {

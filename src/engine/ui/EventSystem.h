@@ -15,11 +15,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UINavigation.h"
 
 namespace engine {
 
 class Canvas;
 class Graphic;
+class Selectable;
 
 struct RaycastResult {
     GameObject* gameObject = nullptr;
@@ -120,7 +122,14 @@ public:
     // The live state of a pointer that is down, or null.
     const PointerEventData* GetPointer(int pointerId) const;
 
-    // Pointer processing stops while false (ray-casts still answer).
+    // The keyboard's and gamepad's focus, run after the pointers each frame.
+    UINavigation& navigation() { return navigation_; }
+    // The enabled Selectables, in the order they were enabled.
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
+    void Register(Selectable* s);
+    void Unregister(Selectable* s);
+
+    // Pointer and focus processing stop while false (ray-casts still answer).
     bool enabled = true;
     float pixelDragThreshold = 10;  // screen pixels
     float clickRepeatTime = 0.3f;   // seconds between presses that count as a double click
@@ -168,6 +177,8 @@ private:
     World& world_;
     std::map<int, PointerEventData> pointers_;
     std::vector<RaycastResult> scratch_;
+    std::vector<Selectable*> selectables_;
+    UINavigation navigation_;
 };
 
 }  // namespace engine

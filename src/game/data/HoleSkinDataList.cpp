@@ -1,5 +1,6 @@
 #include "game/data/HoleSkinDataList.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/Random.h"
@@ -13,6 +14,11 @@ const std::vector<HoleSkinData>& Catalogue() {
     return list ? list->skinList : none;
 }
 }  // namespace
+
+bool HoleSkinDataList::Contains(SkinType type) const {
+    const auto& list = Catalogue();
+    return std::any_of(list.begin(), list.end(), [type](const HoleSkinData& s) { return s.skinType == type; });
+}
 
 const HoleSkinData& HoleSkinDataList::GetHoleSkinData(SkinType type) const {
     for (auto& s : Catalogue())

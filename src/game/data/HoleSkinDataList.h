@@ -53,6 +53,8 @@ public:
     // The three lookups read the catalogue of DataManager::Instance(), whichever list they are
     // called on, and ownership from Profile::Instance().
 
+    // Whether the catalogue has an entry of `type`.
+    bool Contains(SkinType type) const;
     // The first entry of `type`; throws std::runtime_error "Skin Data not found  with type <Name>".
     const HoleSkinData& GetHoleSkinData(SkinType type) const;
     // Every entry the player does not own, in catalogue order; a new list each call.

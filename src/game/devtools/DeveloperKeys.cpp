@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
@@ -25,6 +26,8 @@ void DeveloperKeys::Reflect(engine::TypeBuilder<DeveloperKeys>&) {}
 DeveloperKeys* DeveloperKeys::Install(engine::World& world, int battleSize) {
     DeveloperKeys* keys = world.FindObjectOfType<DeveloperKeys>();
     if (!keys) {
+        // Left/Right are the skin keys here, so they neither steer nor move the UI's focus.
+        world.System<engine::EventSystem>().navigation().arrowKeys = false;
         engine::GameObject* go = world.CreateGameObject("DeveloperKeys");
         world.DontDestroyOnLoad(go);
         keys = go->AddComponent<DeveloperKeys>();

@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/graphics/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Image.h"
@@ -21,6 +20,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameSetting.h"
 #include "game/data/Profile.h"
+#include "game/flow/CameraManager.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/Hole.h"
 #include "game/level/Battle.h"
@@ -63,8 +63,6 @@ engine::Routine GameHoleToBattle::ToBattle() {
 // ---------------------------------------------------------------------------- battle
 void GameBattle::Reflect(engine::TypeBuilder<GameBattle>& t) {
     t.Field("fadeImage", &GameBattle::fadeImage)
-        .Field("farBattleCamera", &GameBattle::farBattleCamera)
-        .Field("battleCamera", &GameBattle::battleCamera)
         .Field("uiBattle", &GameBattle::uiBattle)
         .Field("fadeDuration", &GameBattle::fadeDuration);
 }
@@ -97,7 +95,7 @@ engine::Routine GameBattle::Fade(float to) {
 engine::Routine GameBattle::Introduction() {
     co_await Fade(1);
 
-    if (farBattleCamera) farBattleCamera->priority = 40;
+    if (::CameraManager* cameras = Owner->CameraManager.get()) cameras->ActiveCamera(CameraID::FarBattle);
     if (const ::Level* level = Owner->Level())
         for (const auto& unit : level->Armies)
             if (unit && !unit->IsCollected) unit->gameObject()->SetActive(false);
@@ -107,7 +105,7 @@ engine::Routine GameBattle::Introduction() {
     StartCoroutine(Fade(0));
     co_await engine::Wait(0.5);
 
-    if (battleCamera) battleCamera->priority = 50;
+    if (::CameraManager* cameras = Owner->CameraManager.get()) cameras->ActiveCamera(CameraID::Battle);
     co_await engine::Wait(2);
 
     if (uiBattle) co_await uiBattle->IE_Show(UIBattleType::Fighting);

@@ -20,6 +20,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/MoneyItemFactory.h"
+#include "game/flow/CameraManager.h"
 #include "game/flow/GameUI.h"
 #include "game/flow/Loading.h"
 #include "game/level/PoolManager.h"
@@ -66,6 +67,7 @@ void GameController::Reflect(engine::TypeBuilder<GameController>& t) {
         .Field("CacheManager", &GameController::CacheManager)
         .Field("UIAnimationsController", &GameController::UIAnimationsController)
         .Field("gameUI", &GameController::gameUI)
+        .Field("CameraManager", &GameController::CameraManager)
         .Field("Joystick", &GameController::Joystick)
         .Field("HoleGroundCollider", &GameController::HoleGroundCollider)
         .Field("isTest", &GameController::isTest)

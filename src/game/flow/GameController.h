@@ -27,6 +27,7 @@ class MoneyItemFactory;
 class UnitFactory;
 class UIAnimationsController;
 class GameUI;
+class CameraManager;
 
 class GameController : public Tavo::StateMachine::TavoStateMachine<GameState, GameController> {
     ENGINE_COMPONENT(GameController)
@@ -51,6 +52,7 @@ public:
     engine::Ref<::CacheManager> CacheManager;
     engine::Ref<::UIAnimationsController> UIAnimationsController;
     engine::Ref<::GameUI> gameUI;
+    engine::Ref<::CameraManager> CameraManager;
     engine::Ref<engine::Joystick> Joystick;
     engine::Ref<engine::Collider> HoleGroundCollider;
 

@@ -15,7 +15,6 @@
 namespace engine {
 class Image;
 class GameObject;
-class VirtualCamera;
 }  // namespace engine
 class Hole;
 class Unit;
@@ -130,8 +129,6 @@ public:
     static GameSignal OnBattleStart;
 
     engine::Ref<engine::Image> fadeImage;              // the transition cover
-    engine::Ref<engine::VirtualCamera> farBattleCamera;
-    engine::Ref<engine::VirtualCamera> battleCamera;
     engine::Ref<::UIBattle> uiBattle;
     float fadeDuration = 0.3f;  // seconds of each half of the fade
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/content/JsonText.h"
+#include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -29,6 +31,41 @@ T& Live(const engine::Ref<T>& ref, const char* what) {
     return *ref;
 }
 
+// Builds one entry of a layout. The factories' own messages name only the id; a fault here
+// names the layout file, the entry's JSON path and what to change. A template that is itself
+// broken already names its own file and passes through.
+template <class F>
+decltype(auto) BuildEntry(const std::string& file, const std::string& path, const std::string& fix, F&& build) {
+    try {
+        return build();
+    } catch (const engine::ContentError& e) {
+        if (!e.file.empty()) throw;
+        throw engine::ContentError(file, path, engine::Excerpt(std::string(e.what()), 200) + "; " + fix);
+    } catch (const std::runtime_error& e) {
+        throw engine::ContentError(file, path, engine::Excerpt(std::string(e.what()), 200) + "; " + fix);
+    } catch (const std::out_of_range& e) {
+        throw engine::ContentError(file, path, engine::Excerpt(std::string(e.what()), 200) + "; " + fix);
+    }
+}
+
+std::string LayoutFile(const std::string& name) {
+    return engine::Resources::FilePath("LevelDatas/" + name);
+}
+
+std::string EntryPath(const char* list, size_t i) {
+    return std::string("$.") + list + "[" + std::to_string(i) + "].unitID";
+}
+
+// What to change when a layout names a unit the content cannot build.
+std::string UnitFix(const std::string& id, const std::string& templatePath) {
+    if (!UnitIds::Contains(id)) {
+        std::string kinds;
+        for (const char* name : UnitIds::Names) kinds += (kinds.empty() ? "" : ", ") + std::string(name);
+        return engine::Excerpt(engine::Json(id)) + " is not a unit kind; use one of: " + kinds;
+    }
+    return "add the template " + templatePath + ".json or use a unit id that has one";
+}
+
 // Placed objects face the camera: 180 degrees about y.
 void Place(engine::Transform* t, const JsonUnit& entry, float scale) {
     t->setLocalScale(engine::Vector3(scale, scale, scale));
@@ -47,7 +84,7 @@ LevelLoader::LevelLoader(UnitFactory& unitFactory, MoneyItemFactory& moneyItemFa
 
 std::string LevelLoader::ReadLayout(const std::string& name) {
     auto text = engine::Resources::LoadText("LevelDatas/" + name);
-    if (!text) throw std::runtime_error(name + " text not found!");
+    if (!text) throw engine::ContentError(LayoutFile(name), "", name + " text not found!");
     return *text;
 }
 
@@ -60,7 +97,8 @@ int LevelLoader::RoundPower(float power) {
 }
 
 Level* LevelLoader::LoadLevel(const std::string& levelName, const std::string& battleLayoutName) {
-    const JsonLevel json = JsonLevel::Parse(ReadLayout(levelName), "LevelDatas/" + levelName);
+    const std::string file = LayoutFile(levelName);
+    const JsonLevel json = JsonLevel::Parse(ReadLayout(levelName), file);
 
     engine::GameObject* root = engine::World::Get().CreateGameObject(levelName);
     Level* level = root->AddComponent<Level>();
@@ -69,18 +107,22 @@ Level* LevelLoader::LoadLevel(const std::string& levelName, const std::string& b
     // Gem boys taken in an earlier play of this level stay away.
     const std::vector<int>& taken = Profile::Instance().CollectedGemBoyIds();
     int gemBoys = 0;
-    std::vector<const JsonUnit*> kept;
-    for (const JsonUnit& entry : json.jsonUnits) {
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < json.jsonUnits.size(); ++i) {
+        const JsonUnit& entry = json.jsonUnits[i];
         if (entry.unitID == UnitIds::GEM_BOY) {
             if (std::find(taken.begin(), taken.end(), entry.instanceID) != taken.end()) continue;
             ++gemBoys;
         }
-        kept.push_back(&entry);
+        kept.push_back(i);
     }
 
     level->Armies.clear();
-    for (const JsonUnit* entry : kept) {
-        Unit* unit = Live(unitFactory, "unit factory").CreateArmy(entry->unitID);
+    UnitFactory& units = Live(unitFactory, "unit factory");
+    for (size_t i : kept) {
+        const JsonUnit* entry = &json.jsonUnits[i];
+        Unit* unit = BuildEntry(file, EntryPath("jsonUnits", i), UnitFix(entry->unitID, "Armies/" + entry->unitID),
+                                [&] { return units.CreateArmy(entry->unitID); });
         unit->transform()->SetParent(root->transform());
         unit->SetLevelInstanceID(entry->instanceID);
         const float s = entry->scale * unit->Stats->FixScale;
@@ -93,8 +135,13 @@ Level* LevelLoader::LoadLevel(const std::string& levelName, const std::string& b
     level->HasGemBoy = gemBoys > 0;
 
     level->MoneyItems.clear();
-    for (const JsonUnit& entry : json.moneyItems) {
-        MoneyItem* item = Live(moneyItemFactory, "money-item factory").Create(entry.unitID);
+    MoneyItemFactory& items = Live(moneyItemFactory, "money-item factory");
+    for (size_t i = 0; i < json.moneyItems.size(); ++i) {
+        const JsonUnit& entry = json.moneyItems[i];
+        MoneyItem* item = BuildEntry(file, EntryPath("moneyItems", i),
+                                     "use the ID of a money-item template the MoneyItemFactory lists "
+                                     "(its \"templates\" in Scenes/Gameplay.json)",
+                                     [&] { return items.Create(entry.unitID); });
         item->transform()->SetParent(root->transform());
         Place(item->transform(), entry, entry.scale);
         level->MoneyItems.emplace_back(item);
@@ -105,8 +152,16 @@ Level* LevelLoader::LoadLevel(const std::string& levelName, const std::string& b
     if (!level->IsLevelBonus()) {
         LoadBattleJson(battleLayoutName);
         const AssetManager& assets = *AssetManager::Instance();
-        for (const JsonUnit& enemy : battleJson.jsonUnits)
-            level->TotalPower += RoundPower(assets.GetStats(enemy.unitID).Power);
+        const std::string battleFile = LayoutFile(battleName);
+        for (size_t i = 0; i < battleJson.jsonUnits.size(); ++i) {
+            const std::string& id = battleJson.jsonUnits[i].unitID;
+            const UnitStats* stats =
+                BuildEntry(battleFile, EntryPath("jsonUnits", i),
+                           UnitIds::Contains(id) ? "add UnitStats/" + id + ".json with \"UnitID\": \"" + id + "\""
+                                                 : UnitFix(id, ""),
+                           [&] { return &assets.GetStats(id); });
+            level->TotalPower += RoundPower(stats->Power);
+        }
     }
 
     Live(holeMapManager, "hole map manager").SetMap(level->HoleMapType);
@@ -117,7 +172,7 @@ Level* LevelLoader::LoadLevel(const std::string& levelName, const std::string& b
 void LevelLoader::LoadBattleJson(const std::string& name) {
     const std::string text = ReadLayout(name);
     engine::Debug::Log("Load Battle: " + name);
-    battleJson = JsonBattle::Parse(text, "LevelDatas/" + name);
+    battleJson = JsonBattle::Parse(text, LayoutFile(name));
     battleName = name;
 }
 
@@ -125,10 +180,21 @@ Battle* LevelLoader::LoadBattle() {
     engine::GameObject* root = engine::World::Get().CreateGameObject(battleName);
     Battle* battle = root->AddComponent<Battle>();
     battle->ArenaID = battleJson.ArenaID;
-    Live(arenaManager, "arena manager").LoadArena(battle->ArenaID);
+    const std::string file = LayoutFile(battleName);
+    ArenaManager& arenas = Live(arenaManager, "arena manager");
+    const std::string arenaPath = "Arenas/" + battle->ArenaID;
+    if (!engine::Resources::PathProblem(arenaPath).empty() || !engine::Prefab::Exists(arenaPath))
+        throw engine::ContentError(file, "$.ArenaID",
+                                   "no arena " + engine::Excerpt(engine::Json(battle->ArenaID)) +
+                                       " under Arenas/; use one of DataManager.json's ArenaIds");
+    arenas.LoadArena(battle->ArenaID);
 
-    for (const JsonUnit& entry : battleJson.jsonUnits) {
-        Unit* enemy = Live(unitFactory, "unit factory").CreateEnemy(entry.unitID);
+    UnitFactory& units = Live(unitFactory, "unit factory");
+    for (size_t i = 0; i < battleJson.jsonUnits.size(); ++i) {
+        const JsonUnit& entry = battleJson.jsonUnits[i];
+        Unit* enemy = BuildEntry(file, EntryPath("jsonUnits", i),
+                                 UnitFix(entry.unitID, "Enemies/" + entry.unitID + "Enemy"),
+                                 [&] { return units.CreateEnemy(entry.unitID); });
         enemy->transform()->SetParent(root->transform());
         Place(enemy->transform(), entry, entry.scale);
         battle->Enemies.emplace_back(enemy);

@@ -18,6 +18,10 @@ Unit* Build(const std::string& path, const std::string& shownId) {
         engine::World::Get().DestroyImmediate(go);
         throw std::runtime_error(path + ": the template's root has no Unit component");
     }
+    if (!unit->Stats) {
+        engine::World::Get().DestroyImmediate(go);
+        throw std::runtime_error(path + ": the template's Unit has no \"Stats\" (\"@UnitStats/<id>\")");
+    }
     return unit;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/battle/BattleManager.h"
 #include "game/battle/DamageData.h"
 #include "game/battle/Unit.h"
+#include "game/flow/CameraShaker.h"
 #include "game/skills/SkillEffects.h"
 
 namespace {
@@ -59,7 +60,7 @@ void FireBall::Blast() {
     const engine::Vector3 here = transform()->position();
     const engine::Vector3 center(here.x, 0, here.z);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayMeteorImpactSfx();
-    skill_effects::ShakeCamera(kShakeIntensity, kShakeSeconds);
+    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->ShakeCamera(kShakeIntensity, kShakeSeconds);
     if (BattleManager* battle = BattleManager::Instance()) {
         // A copy: a killing blow queues the unit's removal, and the list is not ours to walk.
         const std::vector<engine::Ref<Unit>> enemies = battle->Enemies();

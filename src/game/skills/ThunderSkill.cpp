@@ -7,7 +7,7 @@
 #include "game/battle/BattleManager.h"
 #include "game/battle/DamageData.h"
 #include "game/battle/Unit.h"
-#include "game/skills/SkillEffects.h"
+#include "game/flow/CameraShaker.h"
 #include "game/skills/SkillLooks.h"
 
 void ThunderSkill::Reflect(engine::TypeBuilder<ThunderSkill>& t) {
@@ -53,7 +53,7 @@ engine::Routine ThunderSkill::Chain() {
         }
         ++strikes_;
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayThunderStrikeSfx();
-        skill_effects::ShakeCamera(ShakeIntensity, ShakeSeconds);
+        if (CameraShaker* shaker = CameraShaker::Instance()) shaker->ShakeCamera(ShakeIntensity, ShakeSeconds);
         co_await engine::Wait(StrikeInterval);
     }
 }

@@ -10,7 +10,12 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GameHubUI.h"
+#include "game/hole/upgrades/HoleUpgrade.h"
+#include "game/level/Level.h"
+#include "meta/Popups/UIAdditionalPowersPopup.h"
 #include "meta/Popups/UINewSkinPopup.h"
+#include "meta/Tutorial/PopupBlockOperation.h"
+#include "meta/Tutorial/PopupTutorial.h"
 #include "meta/Shop/UICategoryButton.h"
 #include "meta/Shop/UIInventoryShop.h"
 #include "meta/Shop/UIShopItem.h"
@@ -24,6 +29,14 @@ ENGINE_REGISTER_TYPE(MetaAutoplay)
 namespace {
 bool Shown(const engine::Button* b) {
     return b && b->isActiveAndEnabled() && b->IsInteractable();
+}
+
+// A tutorial holds the home screen: the round's bot follows its hand, and taps elsewhere are
+// blocked anyway.
+bool TutorialRunning() {
+    if (PopupBlockOperation::Instance) return true;
+    const PopupTutorial* tutorial = PopupTutorial::Instance.get();
+    return tutorial && tutorial->gameObject()->activeInHierarchy() && tutorial->LiftedElement();
 }
 }  // namespace
 
@@ -65,6 +78,36 @@ bool MetaAutoplay::ChooseSkin() {
     return true;
 }
 
+HoleUpgrade* MetaAutoplay::ChooseUpgrade() {
+    const int coins = Profile::Instance().CoinAmount();
+    HoleUpgrade* best = nullptr;
+    int bestPrice = 0;
+    for (const auto& ref : upgradeButtons_) {
+        HoleUpgrade* up = ref.get();
+        if (!up || !Shown(up->mButton.get()) || !up->CanUpgrade()) continue;
+        const int price = up->GetCoinForUpgrade();
+        if (price > coins) continue;
+        if (!best || price < bestPrice) {
+            best = up;
+            bestPrice = price;
+        }
+    }
+    return best;
+}
+
+bool MetaAutoplay::AnswerOffer() {
+    UIAdditionalPowersPopup* offer = UIAdditionalPowersPopup::Instance.get();
+    if (!offer || !offer->gameObject()->activeInHierarchy()) return false;
+    if (Wait(stepDelay)) return true;
+    // The boosters are taken when free; a video is left to a player who asks for one.
+    if (Shown(offer->freeButton.get()))
+        Tap(offer->freeButton->transform());
+    else if (Shown(offer->closeButton.get()))
+        Tap(offer->closeButton->transform());
+    time_ = 0;
+    return true;
+}
+
 void MetaAutoplay::Update() {
     // A tap is a press this frame and a release the next.
     if (held_) {
@@ -77,6 +120,11 @@ void MetaAutoplay::Update() {
     if (scene_.get() != gc) {
         scene_ = engine::Ref<GameController>(gc);
         hub_.reset();
+        upgradeButtons_.clear();
+        for (HoleUpgrade* up : world()->FindObjectsOfType<HoleUpgrade>(true)) upgradeButtons_.emplace_back(up);
+        wheelTries_ = 0;
+        upgradesDone_ = !upgrades;
+        upgradeSteps_ = upgradeSpent_ = 0;
         Go(Phase::Idle);
     }
     if (phase_ == Phase::Done) return;
@@ -92,10 +140,29 @@ void MetaAutoplay::Update() {
     switch (phase_) {
         case Phase::Idle:
             if (gc->CurrentState() != GameState::Menu || UIAnimationsController::IsMenuEntering || Wait(stepDelay)) return;
-            if (!hub) return;
-            if (Profile::Instance().CanSpin() && Shown(hub->spinButton.get())) {
+            if (!hub || AnswerOffer()) return;
+            if (TutorialRunning()) return Go(Phase::Done);
+            // A bonus round has its own size and clock: only a battle's round is worth upgrading.
+            if (gc->Level() && gc->Level()->IsLevelBonus()) upgradesDone_ = true;
+            // A wheel button that does not open the wheel (something covers it) is given up.
+            if (Profile::Instance().CanSpin() && Shown(hub->spinButton.get()) && wheelTries_ < 3) {
+                ++wheelTries_;
                 Tap(hub->spinButton->transform());
                 Go(Phase::OpenWheel);
+            } else if (!upgradesDone_) {
+                if (HoleUpgrade* up = ChooseUpgrade()) {
+                    upgradeCoinsBefore_ = Profile::Instance().CoinAmount();
+                    Tap(up->mButton->transform());
+                    Go(Phase::Upgrade);
+                    return;
+                }
+                upgradesDone_ = true;
+                if (upgradeSteps_ > 0) {
+                    const Profile& p = Profile::Instance();
+                    say("upgrades", "size " + std::to_string(p.SizeLevel()) + ", time " + std::to_string(p.TimeLevel()) +
+                                        ", xp " + std::to_string(p.XpLevel()) + " for " +
+                                        std::to_string(upgradeSpent_) + " coins");
+                }
             } else if (shop && Shown(hub->shopButton.get()) && ChooseSkin()) {
                 Tap(hub->shopButton->transform());
                 Go(Phase::OpenShop);
@@ -139,6 +206,19 @@ void MetaAutoplay::Update() {
                 return;
             }
             return Go(Phase::Idle);
+        case Phase::Upgrade: {
+            if (Wait(stepDelay)) return;
+            const int spent = upgradeCoinsBefore_ - Profile::Instance().CoinAmount();
+            // A tap that bought nothing (a tutorial holds the bar, say) ends the buying.
+            if (spent > 0) {
+                ++upgradeSteps_;
+                ++upgradesBought;
+                upgradeSpent_ += spent;
+            } else {
+                upgradesDone_ = true;
+            }
+            return Go(Phase::Idle);
+        }
         case Phase::OpenShop:
             if (Wait(stepDelay * 2)) return;
             if (!UIShopPopup::Instance) return Go(Phase::Done);

@@ -53,12 +53,6 @@ int SdlInputMapper::FingerFor(SDL_FingerID id, bool allocate) {
     return next;
 }
 
-namespace {
-// The pad's finger: an id no phone reaches.
-constexpr int kPadFinger = 9;
-constexpr float kStickDown = 0.25f, kStickUp = 0.15f;  // of full tilt: press and let go
-}  // namespace
-
 void SdlInputMapper::OpenPad(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex)) return;
     if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) pads_.push_back(pad);
@@ -69,24 +63,11 @@ void SdlInputMapper::ClosePads() {
     pads_.clear();
 }
 
-void SdlInputMapper::UpdatePad(const SdlViewMapping& view) {
-    const float tilt = std::hypot(stick_.x, stick_.y);
-    const Vector2 size(static_cast<float>(view.viewW), static_cast<float>(view.viewH));
-    if (!padDown_ && tilt > kStickDown) {
-        // The middle of the map, between the top bar and the bottom buttons.
-        padAnchor_ = {size.x * 0.5f, size.y * 0.42f};
-        Input::InjectTouch(kPadFinger, TouchPhase::Began, padAnchor_);
-        padDown_ = true;
-    }
-    if (!padDown_) return;
-    // Full tilt reaches past the stick's rim, so it reads as full deflection.
-    const Vector2 at = padAnchor_ + stick_ * (0.2f * size.x);
-    if (tilt < kStickUp) {
-        Input::InjectTouch(kPadFinger, TouchPhase::Ended, at);
-        padDown_ = false;
-    } else {
-        Input::InjectTouch(kPadFinger, TouchPhase::Moved, at);
-    }
+void SdlInputMapper::UpdatePad(const SdlViewMapping&) {
+    // The UI decides what a tilt means (steering on the map, moving the focus on a popup).
+    if (stick_ == sentStick_) return;
+    Input::InjectPadStick(stick_);
+    sentStick_ = stick_;
 }
 
 bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
@@ -110,9 +91,19 @@ bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            // A and B are the game's JoystickButton0 and 1 (B is the back key).
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) Input::InjectKey(KeyCode::JoystickButton0, down);
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) Input::InjectKey(KeyCode::JoystickButton1, down);
+            KeyCode k = KeyCode::None;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A: k = KeyCode::JoystickButton0; break;  // taps the focus
+                case SDL_CONTROLLER_BUTTON_B: k = KeyCode::JoystickButton1; break;  // back
+                case SDL_CONTROLLER_BUTTON_X: k = KeyCode::JoystickButton2; break;
+                case SDL_CONTROLLER_BUTTON_Y: k = KeyCode::JoystickButton3; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: k = KeyCode::PadUp; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: k = KeyCode::PadDown; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: k = KeyCode::PadLeft; break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: k = KeyCode::PadRight; break;
+                default: break;
+            }
+            if (k != KeyCode::None) Input::InjectKey(k, down);
             return true;
         }
         case SDL_KEYDOWN:
@@ -159,6 +150,8 @@ bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
 void SdlInputMapper::CancelTouches(const SdlViewMapping&) {
     for (auto& f : fingers_) Input::InjectTouch(f.id, TouchPhase::Canceled, f.last);
     fingers_.clear();
+    // No pad events arrive in the background: let go of the stick now.
+    stick_ = {0, 0};
 }
 
 }  // namespace engine

@@ -32,8 +32,7 @@ public:
     bool Handle(const SDL_Event& e, const SdlViewMapping& view);
     // Ends every held touch (window lost focus).
     void CancelTouches(const SdlViewMapping& view);
-    // Once a frame, after the events: the gamepad's left stick as a finger on the map, so the
-    // hole's touch joystick steers (and a round starts) as under a thumb.
+    // Once a frame, after the events: hands the gamepad's left stick on to the input layer.
     void UpdatePad(const SdlViewMapping& view);
     // Closes every open controller.
     void ClosePads();
@@ -49,8 +48,7 @@ private:
     std::vector<Finger> fingers_;
     std::vector<SDL_GameController*> pads_;
     Vector2 stick_{0, 0};  // -1..1, y up
-    bool padDown_ = false;
-    Vector2 padAnchor_{0, 0};
+    Vector2 sentStick_{0, 0};
 };
 
 }  // namespace engine

@@ -12,13 +12,12 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/graphics/VirtualCamera.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/Helpers/Layers.h"
 #include "game/battle/Unit.h"
-#include "game/hole/presentation/HoleFeedback.h"
+#include "game/flow/CameraShaker.h"
 
 ENGINE_REGISTER_TYPE(ProjectileDamager)
 ENGINE_REGISTER_TYPE(ProjectileAoeDamager)
@@ -115,8 +114,7 @@ engine::Routine ProjectileAoeDamager::HideAfter(float seconds) {
 // ---------------------------------------------------------------------------- area blast
 void UnitAoeDamageBehaviour::ApplyDamage(const engine::Vector3& center) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayMeteorImpactSfx();
-    if (ShakeController* shaker = ShakeController::Instance(); shaker && shaker->holeLevelupImpulse)
-        shaker->holeLevelupImpulse->GenerateImpulse(3.0f);
+    if (CameraShaker* shaker = CameraShaker::Instance()) shaker->ShakeCamera(3, 0.2f);
     DamageAround(center, radius, takeDamageLayers, damage);
 }
 

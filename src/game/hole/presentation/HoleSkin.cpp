@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/Renderer.h"
 #include "game/data/DataManager.h"
@@ -25,6 +26,16 @@ void HoleSkinManager::Reflect(engine::TypeBuilder<HoleSkinManager>& t) {
 void HoleSkinManager::Awake() {
     if (skins.empty())
         for (HoleSkin* s : gameObject()->GetComponentsInChildren<HoleSkin>(true)) skins.emplace_back(s);
+    // A skin the hole can wear without its catalogue entry would stop the game at the first
+    // SetSkin with no word of which file to fix.
+    const DataManager* data = DataManager::Instance();
+    if (!data || !data->holeSkinDataList) return;
+    for (auto& ref : skins)
+        if (HoleSkin* s = ref.get(); s && !data->holeSkinDataList->Contains(s->skinType))
+            throw engine::ContentError(engine::Resources::FilePath("HoleSkinDataList"), "$.skinList",
+                                       "no entry with \"skinType\": \"" + engine::EnumName(s->skinType) +
+                                           "\", the skin of the hole's \"" + s->gameObject()->name +
+                                           "\"; add one (icon, price, colours)");
 }
 
 void HoleSkinManager::Start() {
