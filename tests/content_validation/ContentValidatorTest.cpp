@@ -224,6 +224,13 @@ const FaultCase kFaults[] = {
          t.Write("LevelDatas/Battle01.json", j);
      },
      "LevelDatas/Battle01.json: ArenaID: no arena \"Moon\" under Arenas/; use one of DataManager.json's ArenaIds"},
+    {"StatBeyondItsRange",
+     [](ContentValidatorTest& t) {
+         auto j = t.Read("UnitStats/Ninja.json");
+         j["FixScale"] = 1e30;
+         t.Write("UnitStats/Ninja.json", j);
+     },
+     "UnitStats/Ninja.json: $.FixScale: expected a value in 0.01..50, got 1e+30"},
     {"SceneWithAMissingSound",
      [](ContentValidatorTest& t) {
          t.Write("Scenes/Menu.json", ordered_json::parse(R"({"objects": [{"name": "Music",

@@ -34,6 +34,10 @@ TEST(LayoutFormat, MissingKeysKeepDefaultsAndBadValuesNameTheirPath) {
          "L: $.moneyItems[1].instanceID: expected an integer, got 1.5"},
         {R"({"jsonUnits": [{"unitID": 3}]})", "L: $.jsonUnits[0].unitID: expected a string, got 3"},
         {R"([1, 2])", "L: $: expected an object, got [1,2]"},
+        // Numbers a round cannot end with: a unit never reached, one too big to swallow.
+        {R"({"jsonUnits": [{"positionZ": 1e20}]})", "L: $.jsonUnits[0].positionZ: expected a value in -1000..1000, got 1e+20"},
+        {R"({"moneyItems": [{"scale": 1e30}]})", "L: $.moneyItems[0].scale: expected a value in 0.01..50, got 1e+30"},
+        {R"({"jsonUnits": [{"scale": 0}]})", "L: $.jsonUnits[0].scale: expected a value in 0.01..50, got 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -207,15 +207,6 @@ private:
             if (s->UnitID != name) Fail(file, "UnitID \"" + s->UnitID + "\" differs from the file name");
             if (!stats.emplace(s->UnitID, s).second)
                 Fail(file, "UnitID \"" + s->UnitID + "\" is used by another stats asset");
-            CheckRange(file, "Damage", static_cast<float>(s->Damage), 0, 9999);
-            CheckRange(file, "Health", static_cast<float>(s->Health), 1, 50000);
-            CheckRange(file, "AttackRange", static_cast<float>(s->AttackRange), 0, 20);
-            CheckRange(file, "AttackAnimationSpeed", s->AttackAnimationSpeed, 0, 5);
-            CheckRange(file, "MoveSpeed", s->MoveSpeed, 0, 20);
-            CheckRange(file, "inBattleScale", s->inBattleScale, 0, 1);
-            CheckRange(file, "RagdollPercent", s->RagdollPercent, 0, 1);
-            CheckRange(file, "ShadowScale", s->ShadowScale, 0, 8);
-            if (s->FixScale <= 0) Fail(file, "FixScale must be above 0, got " + Num(s->FixScale));
             if (s->IsGemBoy != (s->UnitID == UnitIds::GEM_BOY))
                 Fail(file, "IsGemBoy must be set exactly for \"" + std::string(UnitIds::GEM_BOY) + "\"");
         }
@@ -223,11 +214,6 @@ private:
             auto d = LoadAsset<MoneyItemData>(path);
             if (d && d->moneyValue <= 0) Fail(FileOf(path), "moneyValue must be above 0");
         }
-    }
-
-    void CheckRange(const std::string& file, const char* field, float v, float lo, float hi) {
-        if (v < lo || v > hi)
-            Fail(file, std::string(field) + " " + Num(v) + " is outside " + Num(lo) + ".." + Num(hi));
     }
 
     // ======================================================================== 3. templates

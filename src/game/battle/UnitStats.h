@@ -31,7 +31,7 @@ public:
     int BonusGem = 0;          // gems a gem boy gives
     bool UsingRagdoll = true;
     float Power = 1;       // contribution to the level's power
-    float FixScale = 1;    // factor on the layout scale on the hole map
+    float FixScale = 1;    // 0.01..50, factor on the layout scale on the hole map
     bool IsSuper = false;  // elite: front row, highest avoidance priority
 
     // The editor's choice list for UnitID.
@@ -41,23 +41,32 @@ public:
         t.Field("UnitID", &UnitStats::UnitID)
             .Field("unitType", &UnitStats::unitType)
             .Field("Damage", &UnitStats::Damage)
+            .Range(0, 9999)
             .Field("Health", &UnitStats::Health)
+            .Range(1, 50000)
             .Field("AttackRange", &UnitStats::AttackRange)
+            .Range(0, 20)
             .Field("AttackAnimationSpeed", &UnitStats::AttackAnimationSpeed)
+            .Range(0, 5)
             .Field("BetweenAttackDuration", &UnitStats::BetweenAttackDuration)
             .Field("MoveSpeed", &UnitStats::MoveSpeed)
+            .Range(0, 20)
             .Field("Xp", &UnitStats::Xp)
             .Field("SortingIndex", &UnitStats::SortingIndex)
             .Field("KillCoin", &UnitStats::KillCoin)
             .Field("inBattleScale", &UnitStats::inBattleScale)
+            .Range(0, 1)
             .Field("VibrateLevel", &UnitStats::VibrateLevel)
             .Field("RagdollPercent", &UnitStats::RagdollPercent)
+            .Range(0, 1)
             .Field("ShadowScale", &UnitStats::ShadowScale)
+            .Range(0, 8)
             .Field("IsGemBoy", &UnitStats::IsGemBoy)
             .Field("BonusGem", &UnitStats::BonusGem)
             .Field("UsingRagdoll", &UnitStats::UsingRagdoll)
             .Field("Power", &UnitStats::Power)
             .Field("FixScale", &UnitStats::FixScale)
+            .Range(0.01, 50)
             .Field("IsSuper", &UnitStats::IsSuper);
     }
 };

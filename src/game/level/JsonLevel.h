@@ -26,6 +26,10 @@ struct JsonUnit {
     float scale = 1;                                    // uniform
     int instanceID = 0;                                 // unique within the level; remembers taken gem boys
 
+    // Far beyond any map or arena (about 30 units across), and sizes the physics can hold: a
+    // unit at 1e30 times its size is never swallowed and its round never ends.
+    static constexpr double kMaxPosition = 1000, kMinScale = 0.01, kMaxScale = 50;
+
     engine::Vector3 GetPosition() const { return {positionX, positionY, positionZ}; }
 
     // An entry for a placed object: its kind id, its position in groupHolder's local space,
@@ -36,9 +40,13 @@ struct JsonUnit {
     static void Reflect(engine::TypeBuilder<JsonUnit>& t) {
         t.Field("unitID", &JsonUnit::unitID)
             .Field("positionX", &JsonUnit::positionX)
+            .Range(-kMaxPosition, kMaxPosition)
             .Field("positionY", &JsonUnit::positionY)
+            .Range(-kMaxPosition, kMaxPosition)
             .Field("positionZ", &JsonUnit::positionZ)
+            .Range(-kMaxPosition, kMaxPosition)
             .Field("scale", &JsonUnit::scale)
+            .Range(kMinScale, kMaxScale)
             .Field("instanceID", &JsonUnit::instanceID);
     }
 };
