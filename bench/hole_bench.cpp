@@ -7,7 +7,9 @@
 //   BM_HoleRound60Seconds   a full 60-second round, wall time
 // Frame times are per world.Step(); "median_us" is the median frame. "allocs_median" and
 // "allocs_max" count operator new calls per frame: ours, not Bullet's (it allocates through
-// malloc).
+// malloc). Only frames of a running round count: when the bot has swallowed everything the
+// round is set up again (untimed), so a small level does not measure the battle after it;
+// "rounds" says how many were played.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -116,17 +119,35 @@ struct Round {
     }
 };
 
-void MeasureFrames(benchmark::State& state, Round& round) {
-    Hole* hole = round.gc()->Hole.get();
-    hole->SetTime(1000000);  // the round never times out while measured
+// Measures `state`'s frames of hole rounds made by `make`, a new one whenever the last ends.
+template <class Make>
+void MeasureFrames(benchmark::State& state, Make make) {
+    std::unique_ptr<Round> round;
+    int rounds = 0;
+    auto begin = [&] {
+        round.reset();  // one world at a time
+        round = make();
+        ++rounds;
+        if (!round->InState(GameState::Hole)) return false;
+        round->gc()->Hole->SetTime(1000000);  // the round never times out while measured
+        return true;
+    };
+    if (!begin()) {
+        state.SkipWithError("the bot did not reach the hole round");
+        return;
+    }
     std::vector<double> frames;
     std::vector<long> allocations;
     frames.reserve(static_cast<size_t>(state.max_iterations));
     allocations.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
+        if (!round->InState(GameState::Hole) && !begin()) {
+            state.SkipWithError("the bot did not reach the hole round");
+            break;
+        }
         const long before = gAllocations;
         const auto t0 = std::chrono::steady_clock::now();
-        round.world->Step();
+        round->world->Step();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocations.push_back(gAllocations - before);
         state.SetIterationTime(s);
@@ -138,13 +159,14 @@ void MeasureFrames(benchmark::State& state, Round& round) {
     state.counters["allocs_median"] =
         allocations.empty() ? 0 : static_cast<double>(allocations[allocations.size() / 2]);
     state.counters["allocs_max"] = allocations.empty() ? 0 : static_cast<double>(allocations.back());
-    state.counters["items"] = static_cast<double>(round.gc()->Level()->ItemCount());
-    state.counters["swallowed"] = static_cast<double>(hole->collectedItems.size());
+    state.counters["items"] = static_cast<double>(round->gc()->Level()->ItemCount());
+    state.counters["swallowed"] = static_cast<double>(round->gc()->Hole->collectedItems.size());
+    state.counters["rounds"] = rounds;
 }
 
 void BM_HoleRoundFrame(benchmark::State& state) {
-    Round round(static_cast<int>(state.range(0)));
-    MeasureFrames(state, round);
+    const int items = static_cast<int>(state.range(0));
+    MeasureFrames(state, [&] { return std::make_unique<Round>(items); });
 }
 BENCHMARK(BM_HoleRoundFrame)
     ->Arg(75)
@@ -154,8 +176,8 @@ BENCHMARK(BM_HoleRoundFrame)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_HoleRoundFrameFixedMap(benchmark::State& state) {
-    Round round(static_cast<int>(state.range(0)), true);
-    MeasureFrames(state, round);
+    const int items = static_cast<int>(state.range(0));
+    MeasureFrames(state, [&] { return std::make_unique<Round>(items, true); });
 }
 BENCHMARK(BM_HoleRoundFrameFixedMap)
     ->RangeMultiplier(2)
