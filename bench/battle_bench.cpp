@@ -14,13 +14,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -171,6 +175,18 @@ int RunOne(int perSide, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A fresh record: the player's saved upgrades would change the armies, and so the battle.
+    const std::filesystem::path dataDir =
+        std::filesystem::temp_directory_path() / ("battle_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dataDir);
+    Paths::SetDataDir(dataDir.string());
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{dataDir};
     int perSide = -1, frames = 600;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--per-side") && i + 1 < argc)

@@ -86,10 +86,13 @@ float AnimationPlayer::FadeWeight(int layer) const {
 
 // ---------------------------------------------------------------------------- control
 bool AnimationPlayer::CrossFade(const std::string& name, float fadeSeconds, int layerIndex) {
+    Layer& l = layers_.at(layerIndex);
+    // A walker asks for its walk every frame: the loop it plays already is settled without a
+    // look-up (clip names are unique within a set).
+    if (bound_ == clips && l.cur.clip && l.cur.clip->loop && l.cur.clip->name == name) return true;
     Bind();
     const BakedClip* clip = FindClip(name);
     if (!clip) return false;
-    Layer& l = layers_.at(layerIndex);
     if (l.cur.clip == clip && clip->loop) return true;
     // A fade interrupted midway starts from the pose the layer now shows, approximated by
     // its heavier state.

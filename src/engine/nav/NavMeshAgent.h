@@ -90,6 +90,7 @@ private:
     Vector3 nextPosition_{0, 0, 0};
     Vector3 destination_{0, 0, 0};
     Vector3 lastTransformPos_{0, 0, 0};
+    bool transformAtLast_ = false;  // this step began with the transform exactly where we left it
     uint64_t remainingFrame_ = 0;
     float remaining_ = 0;
     bool remainingValid_ = false;

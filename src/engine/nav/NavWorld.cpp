@@ -517,8 +517,10 @@ void NavWorld::OnNavigation(float dt) {
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent* a = agents_[i];
         if (a->slot_ < 0) continue;
+        a->transformAtLast_ = false;
         if (a->updatePosition) {
             const Vector3 tp = a->transform()->position();
+            a->transformAtLast_ = tp == a->lastTransformPos_;
             if (glm::length(tp - a->lastTransformPos_) > 1e-3f) {
                 // Moved by someone else: continue from there, still heading for the destination.
                 const bool hadPath = a->hasPath_;
@@ -637,7 +639,9 @@ void NavWorld::SyncTransforms(float dt) {
         a->remainingValid_ = false;
         Transform* t = a->transform();
         if (a->updatePosition) {
-            t->setPosition(a->nextPosition_);
+            // A standing agent (most of a battle) keeps its transform, and so its version:
+            // its collider, shadow and bar have nothing to follow.
+            if (!a->transformAtLast_ || a->nextPosition_ != a->lastTransformPos_) t->setPosition(a->nextPosition_);
             a->lastTransformPos_ = a->nextPosition_;
         }
         if (a->updateRotation) {

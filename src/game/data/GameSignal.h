@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,22 +18,37 @@ public:
 
     // Returns a token for Remove.
     int Add(Handler handler) {
-        handlers_.emplace_back(next_, std::move(handler));
+        Editable().emplace_back(next_, std::move(handler));
         return next_++;
     }
     void Remove(int token) {
-        std::erase_if(handlers_, [token](const auto& p) { return p.first == token; });
+        if (!handlers_ || std::none_of(handlers_->begin(), handlers_->end(),
+                                       [token](const auto& p) { return p.first == token; }))
+            return;
+        std::erase_if(Editable(), [token](const auto& p) { return p.first == token; });
     }
     void Invoke(Args... args) const {
-        auto copy = handlers_;
-        for (auto& [token, h] : copy)
+        // Holding the list keeps it as it was for this raise; an edit meanwhile makes a new
+        // one. Raises (one per hit in a battle) copy nothing.
+        const std::shared_ptr<List> list = handlers_;
+        if (!list) return;
+        for (auto& [token, h] : *list)
             if (h) h(args...);
     }
-    size_t Count() const { return handlers_.size(); }
-    void Clear() { handlers_.clear(); }
+    size_t Count() const { return handlers_ ? handlers_->size() : 0; }
+    void Clear() { handlers_.reset(); }
 
 private:
-    std::vector<std::pair<int, Handler>> handlers_;
+    using List = std::vector<std::pair<int, Handler>>;
+    // The list to change: copied first while a raise is walking it.
+    List& Editable() {
+        if (!handlers_)
+            handlers_ = std::make_shared<List>();
+        else if (handlers_.use_count() > 1)
+            handlers_ = std::make_shared<List>(*handlers_);
+        return *handlers_;
+    }
+    std::shared_ptr<List> handlers_;
     int next_ = 1;
 };
 

@@ -94,6 +94,11 @@ void HealthBar::LateUpdate() {
     if (!cam) return;
     const engine::Quaternion facing = cam->transform()->rotation();
     engine::Transform* t = transform();
-    // Only a unit that turned (or a camera that moved) costs a write.
+    // A bar whose unit has not moved since, under a camera that has not turned, still faces it.
+    if (t->version() == facedAt_ && facing == facedFor_) return;
     if (std::abs(glm::dot(t->rotation(), facing)) < 0.99999f) t->setRotation(facing);
+    // Computed now, the matrix is clean: any later move of the bar or a parent moves the version on.
+    t->localToWorldMatrix();
+    facedAt_ = t->version();
+    facedFor_ = facing;
 }

@@ -4,6 +4,8 @@
 //
 // Bars hear their own unit's hits through one shared listener on Unit::OnTakeDamage (a
 // battle of hundreds of bars would otherwise run every bar for every hit).
+#include <cstdint>
+
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -40,4 +42,6 @@ private:
     float fillAmount_ = 1;
     engine::Vector3 fullScale_{1, 1, 1}, fullPosition_{0, 0, 0};
     bool listening_ = false;
+    uint64_t facedAt_ = 0;  // the transform version when the bar last turned to the camera
+    engine::Quaternion facedFor_{1, 0, 0, 0};
 };

@@ -55,13 +55,18 @@ void ShadowManager::Remove(Unit* unit) {
 }
 
 void ShadowManager::LateUpdate() {
-    for (const Entry& e : shadows_) {
+    for (Entry& e : shadows_) {
         Unit* u = e.unit.get();
         engine::Transform* s = e.shadow.get();
         if (!u || !s) continue;
-        const engine::Vector3 p = u->transform()->position();
+        // Most of a battle stands still while it fights: an unmoved unit's shadow is in place.
+        const engine::Transform* ut = u->transform();
+        if (ut->version() == e.placedAt) continue;
+        e.placedAt = ut->version();
+        const engine::Vector3 p = ut->position();
         const float size = u->Stats->ShadowScale * std::clamp(1 - p.y / MaxHeightScale, 0.0f, 1.0f);
-        s->setPosition(engine::Vector3(p.x, 0, p.z));
-        s->setLocalScale(engine::Vector3(size, size, size));
+        const engine::Vector3 at(p.x, 0, p.z), scale(size, size, size);
+        if (s->position() != at) s->setPosition(at);
+        if (s->localScale() != scale) s->setLocalScale(scale);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A blob shadow under every battle unit, from the moment it joins a side until its body is
 // hidden; the shadow shrinks as the unit flies up.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     struct Entry {
         engine::Ref<Unit> unit;
         engine::Ref<engine::Transform> shadow;
+        uint64_t placedAt = 0;  // the unit's transform version the shadow was last placed for
     };
     // One entry per unit with a shadow (order not kept).
     const std::vector<Entry>& shadowDic() const { return shadows_; }
