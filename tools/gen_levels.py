@@ -142,7 +142,8 @@ def lines(roster):
             for i, uid in enumerate(units):
                 out.append((uid, (i - (len(units) - 1) / 2) * 4.0, ROW_Z["mid"], 1.0))
             continue
-        width = 6 if b == "rear" else 8
+        # The siege line stays within two rows, clear of the arena's back edge.
+        width = (6 if len(units) <= 12 else 9) if b == "rear" else 8
         gap = 2.2 if b == "rear" else 1.6
         for i, uid in enumerate(units):
             row, col = divmod(i, width)
@@ -262,7 +263,10 @@ BOSSES = {12: ["BossSamurai"], 17: ["BossRobot"], 24: ["Boss1Mat2"], 30: ["BossS
 PIGS = {8, 14, 20, 26}
 GEMS = {7, 10, 13, 15, 19, 22, 25, 27, 29}
 # Army prizes: a boss of the player's own at the far end of a few late maps.
-ARMY_BOSS = {20: "Boss1Mat", 23: "BossSamurai", 26: "BossRobot", 29: "Boss1Mat2"}
+# The boss levels add a champion of the player's own, the prize that turns their battle.
+ARMY_BOSS = {12: "Tank2", 17: "Boss1Mat", 20: "Boss1Mat", 23: "BossSamurai", 24: "BossSamurai", 26: "BossRobot",
+             29: "Boss1Mat2", 30: "BossRobot"}
+PRIZES = {}  # level: the numbers of its prize entries
 
 
 def recipe_level(level):
@@ -296,15 +300,21 @@ def recipe_level(level):
     prizes = rng.sample(big, 2 if stage < 2 else 3)
     xs = [-10, 10] if len(prizes) == 2 else [-12, 0, 12]
     xp_small = sum(stats(k)["Xp"] for k, *_ in units)
+    PRIZES[level] = set(range(len(units), len(units) + len(prizes) + (level in ARMY_BOSS)))
     for x, kind in zip(xs, prizes):
         units += one(kind, x, rng.uniform(21, 24), prize_scale(kind, xp_small, level))
     if level in ARMY_BOSS:
         boss = ARMY_BOSS[level]
-        units += one(boss, 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, prize_scale(boss, xp_small, level))
+        units += one(boss, 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, prize_scale(boss, xp_small, level, 2.8))
     if level in GEMS:
         cx, cz = rng.choice([(-16, -25), (16, -25), (-16, 25), (16, 25), (-17, 0), (17, 0)])
         units += one("GemBoy", cx, cz)
     return units
+
+
+def max_enemies(level):
+    """The late maps' armies outgrow a field of 30, however heavy."""
+    return 30 if level <= 18 else 38
 
 
 def recipe_enemies(level, army_power, share):
@@ -323,7 +333,7 @@ def recipe_enemies(level, army_power, share):
     weights = [4, 3, 2, 1]
     counts = [0, 0, 0, 0]
     target = share * army_power
-    cap = 30 - sum(n for _, n in roster)
+    cap = max_enemies(level) - sum(n for _, n in roster)
     while power < target and sum(counts) < cap:
         j = min(range(4), key=lambda j: ((counts[j] + 1) / weights[j], j))
         counts[j] += 1
@@ -346,6 +356,20 @@ def recipe_enemies(level, army_power, share):
     return list(merged.items())
 
 
+# Each battle's tuning: a factor on its enemies' power (on the counts of a hand-drawn one). The
+# power sum misjudges whole rosters (a line of gunners behind tanks is worth far more than its
+# sum), so the factors are measured: tools/tune_battles.py plays each battle against the whole
+# army of its map with tools/battle_sim and sets the factor that leaves the share of the army
+# standing that the level's place in the curve asks for (TARGET_LEFT). A boss level is measured
+# without its champion, a near thing: the champion, or a skill, or a second try wins it.
+TUNE = {1: 1.84, 2: 1.50, 3: 0.62, 4: 0.50, 5: 0.62, 7: 0.86, 8: 0.49, 10: 0.76, 11: 0.73, 12: 0.92, 13: 0.89, 14: 0.92,
+        15: 0.91, 16: 0.59, 17: 0.42, 19: 3.99, 20: 1.02, 22: 0.96, 23: 3.99, 24: 1.05, 25: 1.13, 26: 1.54, 27: 0.93,
+        29: 1.08, 30: 0.52}
+TARGET_LEFT = {1: 0.7, 2: 0.65, 3: 0.55, 4: 0.5, 5: 0.2, 7: 0.45, 8: 0.42, 10: 0.4, 11: 0.38, 12: 0.06, 13: 0.36,
+               14: 0.34, 15: 0.33, 16: 0.32, 17: 0.06, 19: 0.3, 20: 0.3, 22: 0.28, 23: 0.27, 24: 0.06, 25: 0.26,
+               26: 0.25, 27: 0.24, 29: 0.22, 30: 0.06}
+
+
 def share_for(level):
     """The enemies' power as a share of the map's army power."""
     if level <= 6:
@@ -363,19 +387,45 @@ def reach_share(level):
 PROBLEMS = []
 
 
-def check_reach(level, placed, xp_of, start):
+def check_reach(level, placed, xp_of, start, prizes=()):
+    """The entries numbered in `prizes` are checked at the level's prize upgrade."""
     total = sum(xp_of(k) for k, *_ in placed)
-    for k, x, z, sc in placed:
-        size, _ = size_after(reach_share(level) * (total - xp_of(k)), start)
+    for i, (k, x, z, sc) in enumerate(placed):
+        prize = i in prizes and prize_size_level(level) > 1
+        share = PRIZE_ROUND if prize else reach_share(level)
+        size, _ = size_after(share * (total - xp_of(k)), prize_start(level) if prize else start)
         if need(k, sc) > size + 1e-6:
             PROBLEMS.append("L%02d: %s x%.2f at (%g, %g) needs a hole of %.2f; %d%% of the rest grows it to %.2f" %
-                            (level, k, sc, x, z, need(k, sc), 100 * reach_share(level), size))
+                            (level, k, sc, x, z, need(k, sc), 100 * share, size))
 
 
-def prize_scale(uid, xp_others, level):
-    """The largest layout scale (1.0 .. 1.5) at which a prize still fits a good round's hole."""
-    size, _ = size_after(reach_share(level) * xp_others)
-    return max(1.0, min(1.5, round(0.97 * size / need(uid, 1.0), 2)))
+# The size upgrade a level's prizes are made for. The coins of a won level buy about size 3
+# (with the time and XP steps beside it); the bosses' prizes want size 4, which the coins of a
+# lost try add. Without the upgrade the round ends with the prizes still on the map.
+PRIZE_SIZE_LEVEL = {12: 3, 17: 4, 24: 4, 30: 4}
+PRIZE_ROUND = 0.9  # the share of the rest a round has swallowed before it takes an upgraded prize
+
+
+def prize_size_level(level):
+    if level <= 6:
+        return 1
+    return PRIZE_SIZE_LEVEL.get(level, 2 if level <= 11 else 3)
+
+
+def prize_start(level):
+    return DM["SizeLevels"][prize_size_level(level) - 1]
+
+
+def prize_scale(uid, xp_others, level, most=1.8):
+    """The layout scale (1.0 .. `most`) at which a prize fits a good round's hole at the level's
+    prize upgrade, and not a whole round's at the step below it."""
+    k = prize_size_level(level)
+    fits, _ = size_after((reach_share(level) if k == 1 else PRIZE_ROUND) * xp_others, DM["SizeLevels"][k - 1])
+    if k == 1:
+        return max(1.0, min(1.5, round(0.97 * fits / need(uid, 1.0), 2)))
+    below, _ = size_after(xp_others, DM["SizeLevels"][k - 2])
+    target = (below + fits) / 2 if fits > below + 0.1 else 0.97 * fits
+    return max(1.0, min(most, round(target / need(uid, 1.0), 2)))
 
 
 # ---------------------------------------------------------------------------- build
@@ -443,12 +493,15 @@ def build(level, report):
     if level in HAND:
         plan = HAND[level]
         units = toward_start(plan["units"])
-        enemies = plan["enemies"]
+        # The hand-drawn armies grow or shrink with the level's tuning; bosses stay one.
+        k = TUNE.get(level, 1.0)
+        enemies = [(uid, n if stats(uid)["unitType"] == "Boss" else int(round(n * k))) for uid, n in plan["enemies"]]
+        enemies = [(uid, n) for uid, n in enemies if n > 0] or plan["enemies"][:1]
         arena = plan["arena"]
     else:
         units = recipe_level(level)
         arena = "Arena%02d" % (stage % 4 + 1)
-        enemies = recipe_enemies(level, army_power(units), share_for(level))
+        enemies = recipe_enemies(level, army_power(units), share_for(level) * TUNE.get(level, 1.0))
     units = keep_start_clear(units)
     layout = {"HoleMapType": hole_map,
               "jsonUnits": [unit(k, x, z, s, base_id + i) for i, (k, x, z, s) in enumerate(units)],
@@ -458,7 +511,7 @@ def build(level, report):
               "jsonUnits": [unit(k, x, z, s, base_id + 500 + i) for i, (k, x, z, s) in enumerate(placed)]}
     write("Level" + name, layout)
     write("Battle" + name, battle)
-    check_reach(level, units, lambda k: stats(k)["Xp"], START_SIZE)
+    check_reach(level, units, lambda k: stats(k)["Xp"], START_SIZE, PRIZES.get(level, ()))
     if report:
         a = army_power(units)
         e = sum(stats(k)["Power"] * n for k, n in enemies)

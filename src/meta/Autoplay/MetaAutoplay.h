@@ -41,7 +41,7 @@ public:
     static void Reflect(engine::TypeBuilder<MetaAutoplay>&) {}
 
 private:
-    enum class Phase { Idle, OpenWheel, Spin, WaitSpin, CloseWheel, Upgrade, OpenShop, PickTab, PickItem, Buy, CloseShop, Done };
+    enum class Phase { Idle, OpenWheel, WaitSpin, CloseWheel, Upgrade, OpenShop, PickTab, PickItem, Buy, CloseShop, Done };
     void Tap(const engine::Transform* element);
     bool Wait(float seconds);
     void Go(Phase next);
