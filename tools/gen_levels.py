@@ -305,7 +305,7 @@ def recipe_level(level):
         units += one(kind, x, rng.uniform(21, 24), prize_scale(kind, xp_small, level))
     if level in ARMY_BOSS:
         boss = ARMY_BOSS[level]
-        units += one(boss, 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, prize_scale(boss, xp_small, level, 2.8))
+        units += one(boss, 0 if len(prizes) == 2 else rng.choice([-6, 6]), 26, prize_scale(boss, xp_small, level, 3.6))
     if level in GEMS:
         cx, cz = rng.choice([(-16, -25), (16, -25), (-16, 25), (16, 25), (-17, 0), (17, 0)])
         units += one("GemBoy", cx, cz)
@@ -425,6 +425,10 @@ def prize_scale(uid, xp_others, level, most=1.8):
         return max(1.0, min(1.5, round(0.97 * fits / need(uid, 1.0), 2)))
     below, _ = size_after(xp_others, DM["SizeLevels"][k - 2])
     target = (below + fits) / 2 if fits > below + 0.1 else 0.97 * fits
+    if most > 1.8:
+        # A champion never fits the hole a round grows without an upgrade.
+        plain, _ = size_after(xp_others, START_SIZE)
+        target = min(max(target, plain + 0.6), 0.995 * fits)
     return max(1.0, min(most, round(target / need(uid, 1.0), 2)))
 
 

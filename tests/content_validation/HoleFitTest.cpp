@@ -1,7 +1,8 @@
 // The shipped layouts against the hole's growth, with the game's physics: the biggest thing on
 // each map must drop through the opening a good round grows (all of level 1's XP, since its
-// round has no clock; 60 % of the rest of the map's XP elsewhere), and the prizes that are
-// meant to wait for growth must not fit the starting hole.
+// round has no clock; 60 % of the rest of the map's XP on the first stage; from level 7 on, where
+// the prizes are made for the size upgrades, 90 % at size level 4, what a level's coins and a
+// retry's buy), and the prizes that are meant to wait for growth must not fit the starting hole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +100,8 @@ TEST_F(HoleFitTest, EveryLevelsBiggestThingFitsTheHoleAGoodRoundGrows) {
         JsonLevel layout = JsonLevel::Parse(*text, name);
         const bool bonus = !layout.moneyItems.empty();
         const auto& entries = bonus ? layout.moneyItems : layout.jsonUnits;
-        const float start = dm->GetStartSize(bonus ? setting->levelSizeForBonus : 1);
+        const bool upgraded = !bonus && level >= 7;
+        const float start = dm->GetStartSize(bonus ? setting->levelSizeForBonus : upgraded ? 4 : 1);
 
         // XP of each entry, and the entry with the widest footprint as placed.
         float totalXp = 0, biggestXp = 0, biggestWidth = 0;
@@ -125,7 +127,7 @@ TEST_F(HoleFitTest, EveryLevelsBiggestThingFitsTheHoleAGoodRoundGrows) {
             }
         }
         ASSERT_NE(biggest, nullptr) << name;
-        const float share = level == 1 ? 1.0f : 0.6f;
+        const float share = level == 1 ? 1.0f : upgraded ? 0.9f : 0.6f;
         const float size = SizeAfter(share * (totalXp - biggestXp), start);
         EXPECT_TRUE(FallsThrough(*biggest, bonus, size))
             << name << ": " << biggest->unitID << " x" << biggest->scale
