@@ -59,6 +59,17 @@ struct MeshData {
     std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
+// A triangle mesh whose vertices may be rewritten in place (the hole's ground changes every
+// step): Rebuilt() then gives it the bounds and the tree a new shape on those vertices gets,
+// without making the shape and its arrays again.
+class MeshShape : public btBvhTriangleMeshShape {
+public:
+    explicit MeshShape(btStridingMeshInterface* mesh) : btBvhTriangleMeshShape(mesh, true, true) {}
+    // The bounds are recalcLocalAabb's (the extreme vertex of each axis, plus the margin), read
+    // straight off the data it reads through six passes over every triangle.
+    void Rebuilt(const MeshData& data);
+};
+
 // A shape with the mesh data it reads from; the shape goes first.
 struct ShapeHolder {
     std::unique_ptr<MeshData> mesh;
@@ -175,15 +186,19 @@ struct PhysicsWorld::Impl {
 
     // ---- helpers
     detail::ObjectRec* ObjectOf(Collider* c) const;
-    void BuildShape(Collider* c);
+    // inPlace: the collider stays a static object of its own, so a mesh of the same size may be
+    // rewritten rather than made anew (nothing else holds the old one).
+    void BuildShape(Collider* c, bool inPlace = false);
     void ProcessCollider(Collider* c);
     void PlaceOwn(Collider* c, bool wake = true);
     void AddOwn(Collider* c, detail::ObjKind kind, Rigidbody* rb);
     void RemoveOwn(Collider* c);
     void AddObject(detail::ObjectRec& r);
     void RemoveObject(detail::ObjectRec& r);
+    static bool AabbOf(const btCollisionObject* obj, btVector3& lo, btVector3& hi);
     void WakeInAabb(const btVector3& lo, const btVector3& hi, const btCollisionObject* except);
     void WakeAround(const btCollisionObject* obj);
+    void WakeAroundMove(const btCollisionObject* obj, const btVector3& lo, const btVector3& hi);
     void Teleport(Rigidbody* rb);
     void RefilterAll();
     btTransform ColliderWorldTransform(const Collider* c) const;

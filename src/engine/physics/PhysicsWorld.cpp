@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -49,6 +50,28 @@ btVector3 ClosestOnTriangle(const btVector3& p, const btVector3& a, const btVect
     btScalar v = vb / denom, w = vc / denom;
     return a + ab * v + ac * w;
 }
+void MeshShape::Rebuilt(const MeshData& data) {
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int index : data.indices) {
+        const btScalar* v = &data.vertices[3 * static_cast<size_t>(index)];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        m_localAabbMax[k] = hi[k] + m_collisionMargin;
+        m_localAabbMin[k] = lo[k] - m_collisionMargin;
+    }
+#ifndef NDEBUG
+    // The tree is quantized within these bounds: any other value would change the contacts.
+    const btVector3 min = m_localAabbMin, max = m_localAabbMax;
+    recalcLocalAabb();
+    if (!(min == m_localAabbMin && max == m_localAabbMax))
+        throw std::logic_error("MeshShape::Rebuilt: the bounds differ from the triangle mesh's own");
+#endif
+    buildOptimizedBvh();
+}
 }  // namespace detail
 
 namespace {
@@ -68,14 +91,19 @@ bool PairWanted(const ObjectRec& a, const ObjectRec& b) {
     return a.dynamic || b.dynamic;
 }
 
-// Visits every broadphase proxy whose box meets [lo, hi], without allocating.
+// Visits every broadphase proxy whose box meets [lo, hi], without allocating; fn may take
+// the proxy's tree volume too.
 template <class Fn>
 struct ProxyVisitor : btDbvt::ICollide {
     Fn& fn;
     explicit ProxyVisitor(Fn& f) : fn(f) {}
     using btDbvt::ICollide::Process;
     void Process(const btDbvtNode* leaf) override {
-        fn(static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject));
+        auto* o = static_cast<btCollisionObject*>(static_cast<btDbvtProxy*>(leaf->data)->m_clientObject);
+        if constexpr (std::is_invocable_v<Fn&, btCollisionObject*, const btDbvtVolume&>)
+            fn(o, leaf->volume);
+        else
+            fn(o);
     }
 };
 template <class Fn>
@@ -328,7 +356,7 @@ btTransform PhysicsWorld::Impl::ColliderWorldTransform(const Collider* c) const 
     return btTransform(ToBt(t->rotation()), ToBt(t->TransformPoint(c->rec_->center)));
 }
 
-void PhysicsWorld::Impl::BuildShape(Collider* c) {
+void PhysicsWorld::Impl::BuildShape(Collider* c, bool inPlace) {
     ColliderRec& r = *c->rec_;
     ShapeDesc d = c->Describe();
     Vector3 scale = c->transform()->lossyScale();
@@ -371,6 +399,21 @@ void PhysicsWorld::Impl::BuildShape(Collider* c) {
             const auto& verts = d.mesh->vertices();
             const auto& tris = d.mesh->triangles();
             if (tris.empty()) break;
+            // As many vertices and triangles as before: rewritten in place.
+            if (MeshData* old = r.shape.mesh.get();
+                inPlace && old && old->vertices.size() == verts.size() * 3 && old->indices.size() == tris.size()) {
+                for (size_t i = 0; i < verts.size(); ++i) {
+                    const Vector3 w = verts[i] * scale;
+                    old->vertices[3 * i] = w.x;
+                    old->vertices[3 * i + 1] = w.y;
+                    old->vertices[3 * i + 2] = w.z;
+                }
+                std::copy(tris.begin(), tris.end(), old->indices.begin());
+                static_cast<MeshShape*>(r.shape.shape.get())->Rebuilt(*old);
+                r.scale = scale;
+                r.shapeDirty = false;
+                return;
+            }
             auto md = std::make_unique<MeshData>();
             md->vertices.reserve(verts.size() * 3);
             for (const Vector3& v : verts) {
@@ -381,7 +424,7 @@ void PhysicsWorld::Impl::BuildShape(Collider* c) {
             md->array = std::make_unique<btTriangleIndexVertexArray>(
                 static_cast<int>(tris.size() / 3), md->indices.data(), static_cast<int>(3 * sizeof(int)),
                 static_cast<int>(verts.size()), md->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
-            h.shape = std::make_unique<btBvhTriangleMeshShape>(md->array.get(), true, true);
+            h.shape = std::make_unique<MeshShape>(md->array.get());
             h.mesh = std::move(md);
             break;
         }
@@ -457,7 +500,8 @@ void PhysicsWorld::Impl::PlaceOwn(Collider* c, bool wake) {
     ColliderRec& r = *c->rec_;
     btCollisionObject* o = r.ownObject.get();
     bool solidStatic = wake && r.own.kind == ObjKind::Static && !r.own.trigger;
-    if (solidStatic) WakeAround(o);
+    btVector3 lo, hi;
+    if (solidStatic) AabbOf(o, lo, hi);
     btTransform x = ColliderWorldTransform(c);
     o->setWorldTransform(x);
     o->setInterpolationWorldTransform(x);
@@ -467,25 +511,52 @@ void PhysicsWorld::Impl::PlaceOwn(Collider* c, bool wake) {
             o->forceActivationState(ACTIVE_TAG);
             wokenStatics.push_back(o);
         }
-        if (solidStatic) WakeAround(o);
+        if (solidStatic) WakeAroundMove(o, lo, hi);
     }
 }
 
-void PhysicsWorld::Impl::WakeAround(const btCollisionObject* obj) {
+bool PhysicsWorld::Impl::AabbOf(const btCollisionObject* obj, btVector3& lo, btVector3& hi) {
     const btCollisionShape* shape = obj->getCollisionShape();
-    if (!shape) return;
-    btVector3 lo, hi;
+    if (!shape) return false;
     shape->getAabb(obj->getWorldTransform(), lo, hi);
-    WakeInAabb(lo, hi, obj);
+    return true;
 }
 
+void PhysicsWorld::Impl::WakeAround(const btCollisionObject* obj) {
+    btVector3 lo, hi;
+    if (AabbOf(obj, lo, hi)) WakeInAabb(lo, hi, obj);
+}
+
+namespace {
+// Waking reaches this far past a changed object's box.
+const btVector3 kWakeReach(0.05f, 0.05f, 0.05f);
+
+void WakeIfSleeping(btCollisionObject* o, const btCollisionObject* except) {
+    if (o != except && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+        o->getActivationState() == ISLAND_SLEEPING)
+        o->activate(true);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::WakeInAabb(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) {
-    btVector3 e(0.05f, 0.05f, 0.05f);
-    ForEachInAabb(broadphase, nodeStack, lo - e, hi + e, [&](btCollisionObject* o) {
-        if (o != except && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
-            o->getActivationState() == ISLAND_SLEEPING)
-            o->activate(true);
-    });
+    ForEachInAabb(broadphase, nodeStack, lo - kWakeReach, hi + kWakeReach,
+                  [&](btCollisionObject* o) { WakeIfSleeping(o, except); });
+}
+
+// Wakes around where obj was (its box before, [lo, hi]) and where it is now: one walk of the
+// tree for both, waking exactly what one walk each would (waking changes no tree volume).
+void PhysicsWorld::Impl::WakeAroundMove(const btCollisionObject* obj, const btVector3& lo, const btVector3& hi) {
+    btVector3 nowLo, nowHi;
+    if (!AabbOf(obj, nowLo, nowHi)) return WakeInAabb(lo, hi, obj);
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) before = btDbvtVolume::FromMM(lo - kWakeReach, hi + kWakeReach);
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) after = btDbvtVolume::FromMM(nowLo - kWakeReach, nowHi + kWakeReach);
+    btVector3 allLo = lo, allHi = hi;
+    allLo.setMin(nowLo);
+    allHi.setMax(nowHi);
+    ForEachInAabb(broadphase, nodeStack, allLo - kWakeReach, allHi + kWakeReach,
+                  [&](btCollisionObject* o, const btDbvtVolume& volume) {
+                      if (Intersect(volume, before) || Intersect(volume, after)) WakeIfSleeping(o, obj);
+                  });
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody* rb) {
@@ -673,13 +744,19 @@ void PhysicsWorld::Impl::ProcessCollider(Collider* c) {
     bool refilter = layer != r.layer;
     r.layer = layer;
     bool rebuilt = false;
+    Rigidbody* rb = c->attachedRigidbody();
+    // A static collider that stays one may have its mesh rewritten in place; the box it had
+    // is kept to wake what lay on the old shape.
+    const bool staysStatic = !rb && !r.attached && r.own.inWorld && r.own.kind == ObjKind::Static &&
+                             r.own.trigger == c->isTrigger() && !refilter;
+    btVector3 oldLo(0, 0, 0), oldHi(0, 0, 0);
+    const bool hadBox = r.own.inWorld && AabbOf(r.ownObject.get(), oldLo, oldHi);
     if (r.shapeDirty || !r.shape.shape) {
-        BuildShape(c);
+        BuildShape(c, staysStatic);
         rebuilt = true;
     }
     r.version = c->transform()->version();
 
-    Rigidbody* rb = c->attachedRigidbody();
     if (rb != r.attached) {
         if (Rigidbody* old = r.attached) {
             std::erase(old->rec_->attached, c);
@@ -711,11 +788,15 @@ void PhysicsWorld::Impl::ProcessCollider(Collider* c) {
     }
     // A new shape in place: old contacts are dropped so none outlives a triangle that went.
     btCollisionObject* o = r.ownObject.get();
-    if (!r.own.trigger) WakeAround(o);
     o->setCollisionShape(r.shape.shape.get());
     broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher);
     PlaceOwn(c, false);
-    if (!r.own.trigger) WakeAround(o);
+    if (!r.own.trigger) {
+        if (hadBox)
+            WakeAroundMove(o, oldLo, oldHi);
+        else
+            WakeAround(o);
+    }
 }
 
 void PhysicsWorld::Impl::Sync() {
