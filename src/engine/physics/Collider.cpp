@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <typeinfo>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -45,9 +47,12 @@ void Collider::ShapeChanged() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // Asked for every collider the hole pulls and every contact told: an exact type test (the
+    // class is final) is a compare, where a dynamic_cast walked the class tree per component.
     for (const Transform* t = transform(); t; t = t->parent())
         for (auto& comp : t->gameObject()->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_->registered) return rb;
+            if (typeid(*comp) == typeid(Rigidbody))
+                if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->rec_->registered) return rb;
     return nullptr;
 }
 

@@ -36,7 +36,7 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     ENGINE_COMPONENT(Rigidbody)
 public:
     Rigidbody();
