@@ -167,7 +167,7 @@ in vec2 vUV;
 out vec4 fragColor;
 #ifdef TEXTURED
 uniform sampler2D uTex;
-void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).a); }
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r); }
 #else
 void main() { fragColor = vColor; }
 #endif

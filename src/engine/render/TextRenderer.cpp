@@ -101,16 +101,19 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     run.ascent = TTF_FontAscent(f);
     run.size = size;
     run.lastUsed = frame;
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+    // Only the coverage is kept: one byte a pixel, a quarter of the memory of RGBA.
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h);
+    for (int y = 0; y < rgba->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        uint8_t* out = &pixels[static_cast<size_t>(y) * rgba->w];
+        for (int x = 0; x < rgba->w; ++x) out[x] = row[x * 4 + 3];
+    }
     SDL_FreeSurface(rgba);
 
     gl::GenTextures(1, &run.texture);
     gl::BindTexture(GL_TEXTURE_2D, run.texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, run.width, run.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, run.width, run.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
