@@ -241,12 +241,15 @@ GLRenderer::~GLRenderer() = default;
 bool GLRenderer::Init(std::string& error, bool software) {
     lods_.clear();
     if (software) {
-        // A 20-sided outline is within 0.2 px of a circle up to 16 px across the radius; 10
-        // sides are within 0.8 px there, 6 sides within 0.8 px up to 6 px.
+        // An outline of n sides strays r (1 - cos(pi / n)) from the circle: with 14, 10 and 6
+        // sides that is under 0.8 px up to a radius of 32, 16 and 6 px.
         using namespace Primitives;
-        lods_.push_back({Get(PrimitiveType::Sphere)->id(), CreateSphere(0.5f, 10, 6), CreateSphere(0.5f, 6, 4)});
-        lods_.push_back({Get(PrimitiveType::Capsule)->id(), CreateCapsule(0.5f, 2.0f, 10, 3), CreateCapsule(0.5f, 2.0f, 6, 2)});
-        lods_.push_back({Get(PrimitiveType::Cylinder)->id(), CreateCylinder(0.5f, 2.0f, 10), CreateCylinder(0.5f, 2.0f, 6)});
+        lods_.push_back({Get(PrimitiveType::Sphere)->id(), CreateSphere(0.5f, 14, 8), CreateSphere(0.5f, 10, 6),
+                         CreateSphere(0.5f, 6, 4)});
+        lods_.push_back({Get(PrimitiveType::Capsule)->id(), CreateCapsule(0.5f, 2.0f, 14, 4),
+                         CreateCapsule(0.5f, 2.0f, 10, 3), CreateCapsule(0.5f, 2.0f, 6, 2)});
+        lods_.push_back({Get(PrimitiveType::Cylinder)->id(), CreateCylinder(0.5f, 2.0f, 14), CreateCylinder(0.5f, 2.0f, 10),
+                         CreateCylinder(0.5f, 2.0f, 6)});
     }
     const char* meshDefines[4] = {"", "#define TEXTURED\n", "#define TWO_SIDED\n",
                                   "#define TEXTURED\n#define TWO_SIDED\n"};
@@ -584,6 +587,7 @@ const std::shared_ptr<Mesh>& GLRenderer::Lod(const std::shared_ptr<Mesh>& mesh, 
         const float px = glm::length(b.extents) * scale * lodScale_ / std::max(clip.w, 1e-4f);
         if (px < 6) return l.tiny;
         if (px < 16) return l.small;
+        if (px < 32) return l.medium;
         return mesh;
     }
     return mesh;

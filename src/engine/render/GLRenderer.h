@@ -104,7 +104,7 @@ private:
     uint64_t cameraPass_ = 0;
     struct LodSet {
         uint64_t fullId;
-        std::shared_ptr<Mesh> small, tiny;
+        std::shared_ptr<Mesh> medium, small, tiny;
     };
     std::vector<LodSet> lods_;  // empty on a GPU
     float lodScale_ = 0;        // screen pixels per world unit at view distance 1
