@@ -224,6 +224,17 @@ const FaultCase kFaults[] = {
          t.Write("LevelDatas/Battle01.json", j);
      },
      "LevelDatas/Battle01.json: ArenaID: no arena \"Moon\" under Arenas/; use one of DataManager.json's ArenaIds"},
+    {"ModelWithoutAClipItPlays",
+     [](ContentValidatorTest& t) {
+         t.Write("Animations/Stick.json", ordered_json::parse(R"({"$type": "AnimationSet",
+             "clips": {"Idle": {"length": 1}, "Walk": {"length": 1}}})"));
+         auto j = t.Read("Armies/Ninja.json");
+         j["children"] = ordered_json::parse(R"([{"name": "Model", "components": [
+             {"type": "AnimationPlayer", "clips": "@Animations/Stick", "playOnStart": "Idle"},
+             {"type": "ShaderAnimator"}]}])");
+         t.Write("Armies/Ninja.json", j);
+     },
+     "Armies/Ninja.json: \"Model\": AnimationPlayer \"@Animations/Stick\" has no clip \"Attack\"; add it"},
     {"StatBeyondItsRange",
      [](ContentValidatorTest& t) {
          auto j = t.Read("UnitStats/Ninja.json");

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/content/JsonText.h"
 #include "engine/content/Prefab.h"
 #include "engine/content/Resources.h"
@@ -32,6 +33,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/Unit.h"
+#include "game/battle/animation/ShaderAnimator.h"
 #include "game/battle/UnitIds.h"
 #include "game/battle/UnitStats.h"
 #include "game/data/DataManager.h"
@@ -262,8 +264,29 @@ private:
                     Fail(file, std::string("the root has no ") + what);
                     ok = false;
                 }
+            CheckClips(file, *go);
             if (ok) (enemy ? enemyTemplates : armyTemplates).insert(kind);
             Discard(go);
+        }
+    }
+
+    // A clip the set lacks is never an error at run time: the unit just stands still.
+    void CheckClips(const std::string& file, engine::GameObject& go) {
+        for (auto* player : go.GetComponentsInChildren<engine::AnimationPlayer>(true)) {
+            std::vector<std::string> wanted;
+            if (!player->playOnStart.empty()) wanted.push_back(player->playOnStart);
+            if (player->GetComponent<ShaderAnimator>())
+                for (const char* c : {ShaderAnimator::Idle, ShaderAnimator::Walk, ShaderAnimator::Attack,
+                                      ShaderAnimator::Dead, ShaderAnimator::Victory})
+                    wanted.push_back(c);
+            const std::string set = player->clips ? "\"@Animations/" + player->clips->name + "\"" : "";
+            for (const std::string& clip : wanted)
+                if (!player->HasClip(clip)) {
+                    Fail(file, "\"" + player->gameObject()->name + "\": AnimationPlayer " +
+                                   (set.empty() ? "has no clips" : set + " has no clip \"" + clip + "\"") +
+                                   "; add it to the set or play another");
+                    break;
+                }
         }
     }
 
