@@ -87,8 +87,13 @@ void HoleGenerator::Rebuild() {
     if (mesh_ && local_ != drawn_) {
         drawn_ = local_;
         mesh_->SetVertices(local_);
-        mesh_->SetNormals(std::vector<Vector3>(local_.size(), Vector3(0, 1, 0)));
-        mesh_->SetTriangles(std::vector<uint32_t>(world_.triangles.begin(), world_.triangles.end()));
+        // Mostly only the vertices move: the normals and the triangles are set when they change.
+        if (mesh_->normals().size() != local_.size())
+            mesh_->SetNormals(std::vector<Vector3>(local_.size(), Vector3(0, 1, 0)));
+        const auto& drawnTriangles = mesh_->triangles();
+        if (!std::equal(drawnTriangles.begin(), drawnTriangles.end(), world_.triangles.begin(), world_.triangles.end(),
+                        [](uint32_t a, int b) { return a == static_cast<uint32_t>(b); }))
+            mesh_->SetTriangles(std::vector<uint32_t>(world_.triangles.begin(), world_.triangles.end()));
     }
     h->RequestDrawHole = false;
 }
