@@ -360,14 +360,15 @@ def recipe_enemies(level, army_power, share):
 # power sum misjudges whole rosters (a line of gunners behind tanks is worth far more than its
 # sum), so the factors are measured: tools/tune_battles.py plays each battle against the whole
 # army of its map with tools/battle_sim and sets the factor that leaves the share of the army
-# standing that the level's place in the curve asks for (TARGET_LEFT). A boss level is measured
-# without its champion, a near thing: the champion, or a skill, or a second try wins it.
+# standing that the level's place in the curve asks for (TARGET_LEFT). A map with a champion is
+# measured without it: on a boss level a near thing that the champion, a skill or a second try
+# wins.
 TUNE = {1: 1.84, 2: 1.50, 3: 0.62, 4: 0.50, 5: 0.62, 7: 0.86, 8: 0.49, 10: 0.76, 11: 0.73, 12: 0.92, 13: 0.89, 14: 0.92,
-        15: 0.91, 16: 0.59, 17: 0.42, 19: 3.99, 20: 1.02, 22: 0.96, 23: 3.99, 24: 1.05, 25: 1.13, 26: 1.54, 27: 0.93,
-        29: 1.08, 30: 0.52}
+        15: 0.91, 16: 0.59, 17: 0.42, 19: 3.99, 20: 1.02, 22: 0.96, 23: 1.00, 24: 1.05, 25: 1.13, 26: 1.41, 27: 0.85,
+        29: 1.00, 30: 0.52}
 TARGET_LEFT = {1: 0.7, 2: 0.65, 3: 0.55, 4: 0.5, 5: 0.2, 7: 0.45, 8: 0.42, 10: 0.4, 11: 0.38, 12: 0.06, 13: 0.36,
-               14: 0.34, 15: 0.33, 16: 0.32, 17: 0.06, 19: 0.3, 20: 0.3, 22: 0.28, 23: 0.27, 24: 0.06, 25: 0.26,
-               26: 0.25, 27: 0.24, 29: 0.22, 30: 0.06}
+               14: 0.34, 15: 0.33, 16: 0.32, 17: 0.06, 19: 0.3, 20: 0.15, 22: 0.28, 23: 0.15, 24: 0.06, 25: 0.26,
+               26: 0.15, 27: 0.24, 29: 0.12, 30: 0.06}
 
 
 def share_for(level):
@@ -425,8 +426,8 @@ def prize_scale(uid, xp_others, level, most=1.8):
         return max(1.0, min(1.5, round(0.97 * fits / need(uid, 1.0), 2)))
     below, _ = size_after(xp_others, DM["SizeLevels"][k - 2])
     target = (below + fits) / 2 if fits > below + 0.1 else 0.97 * fits
-    if most > 1.8:
-        # A champion never fits the hole a round grows without an upgrade.
+    if most > 1.8 and level in PRIZE_SIZE_LEVEL:
+        # A boss map's champion never fits the hole a round grows without an upgrade.
         plain, _ = size_after(xp_others, START_SIZE)
         target = min(max(target, plain + 0.6), 0.995 * fits)
     return max(1.0, min(most, round(target / need(uid, 1.0), 2)))

@@ -4,8 +4,8 @@
     tools/tune_battles.py [--levels 7-30] [--seeds 3] [--sim build/release/tools/battle_sim]
 
 For each battle level: write the level into a scratch copy of assets/ with a trial factor,
-play its battle with tools/battle_sim against the whole army of its map (a boss level's without
-its champion; several draws of the fight), and bisect the factor until the share of the army left standing meets the level's
+play its battle with tools/battle_sim against the whole army of its map (a map with a champion
+without it; several draws of the fight), and bisect the factor until the share of the army left standing meets the level's
 TARGET_LEFT (a loss counts the enemies left, negatively). Prints the TUNE table to paste into
 gen_levels.py; nothing in assets/ is changed.
 """
@@ -24,8 +24,8 @@ import gen_levels  # noqa: E402
 
 
 def play(sim, root, level, seed):
-    # A boss level is measured without its champion: the fight a round that missed it leaves.
-    share = "0.99" if level in gen_levels.PRIZE_SIZE_LEVEL and level in gen_levels.ARMY_BOSS else "1"
+    # A map with a champion is measured without it: the fight a round that missed it leaves.
+    share = "0.99" if level in gen_levels.ARMY_BOSS else "1"
     out = subprocess.run([sim, "--level", str(level), "--seed", str(seed), "--share", share, "--assets", root],
                          capture_output=True, text=True).stdout
     m = re.search(r"army=(\d+) enemies=(\d+) result=(\w+) left=(\d+)", out)

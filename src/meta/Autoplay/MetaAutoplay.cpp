@@ -1,5 +1,7 @@
 #include "meta/Autoplay/MetaAutoplay.h"
 
+#include <algorithm>
+
 #include "engine/content/Enum.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -12,6 +14,8 @@
 #include "game/flow/GameHubUI.h"
 #include "game/hole/upgrades/HoleUpgrade.h"
 #include "game/level/Level.h"
+#include "game/skills/SkillBase.h"
+#include "game/skills/SkillManager.h"
 #include "meta/Popups/UIAdditionalPowersPopup.h"
 #include "meta/Popups/UINewSkinPopup.h"
 #include "meta/Tutorial/PopupBlockOperation.h"
@@ -78,8 +82,24 @@ bool MetaAutoplay::ChooseSkin() {
     return true;
 }
 
+int MetaAutoplay::SkillReserve() const {
+    // Before a boss the coins keep one skill card: the early levels' cards are free.
+    const int level = Profile::Instance().Level();
+    const LevelData* row = DataManager::Instance()->GetLevelData(level);
+    const SkillManager* skills = SkillManager::Instance();
+    if (!keepForBossSkill || !row || row->levelType != LevelType::Boss || row->skills.empty() || row->spawnLimit <= 0 ||
+        level <= 5 || !skills)
+        return 0;
+    int cheapest = -1;
+    for (SkillName name : row->skills) {
+        const int price = skills->GetSkill(name).GetPrice();
+        if (cheapest < 0 || price < cheapest) cheapest = price;
+    }
+    return std::max(0, cheapest);
+}
+
 HoleUpgrade* MetaAutoplay::ChooseUpgrade() {
-    const int coins = Profile::Instance().CoinAmount();
+    const int coins = Profile::Instance().CoinAmount() - SkillReserve();
     HoleUpgrade* best = nullptr;
     int bestPrice = 0;
     for (const auto& ref : upgradeButtons_) {

@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot's visits to the home screen's meta screens, through the real input layer:
 // once per level, before the round, it spins the prize wheel when a free spin is due, (with
-// `upgrades`) buys hole upgrades, cheapest first, while the coins allow, and (with `shop`) buys
+// `upgrades`) buys hole upgrades, cheapest first, while the coins allow (before a boss, keeping
+// the price of one skill card), and (with `shop`) buys
 // the cheapest skin it can afford in the skin shop. An offer of boosters over the home screen is
 // taken when it is free and closed otherwise. The round's bot waits while this one is busy.
 // Lives across scene loads beside the round's bot.
@@ -27,6 +28,7 @@ class MetaAutoplay : public engine::Component {
 public:
     bool shop = true;          // buy skins
     bool upgrades = true;      // buy the size, time and XP upgrades of the coming round
+    bool keepForBossSkill = true;  // before a boss battle, keep the coins of its cheapest skill card
     float stepDelay = 0.6f;    // seconds of real time between two taps
     // One line per visit: "Autoplay wheel: level 4, won 100 coins" / "Autoplay shop: level 4,
     // bought BiNgo for 500 coins" / "Autoplay upgrades: level 4, size 3, time 2, xp 2 for 240
@@ -49,6 +51,8 @@ private:
     bool ChooseSkin();
     // The upgrade button to tap next: the cheapest step the coins cover; null when none is.
     HoleUpgrade* ChooseUpgrade();
+    // Coins the upgrades leave alone.
+    int SkillReserve() const;
     // Closes (or, when free, takes) an offer popup that covers the home screen; true meanwhile.
     bool AnswerOffer();
     Phase phase_ = Phase::Idle;
