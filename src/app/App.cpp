@@ -172,6 +172,7 @@ int Run(const Options& o) {
     auto next = std::chrono::steady_clock::now();
     int frames = 0;
     FrameStats stats;
+    const double gameStart = world.time().time;
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         const auto frameStart = FrameStats::Clock::now();
         world.Step();
@@ -197,7 +198,7 @@ int Run(const Options& o) {
     }
 #endif
     world.SendApplicationQuit();
-    if (o.stats) std::printf("%s\n", stats.Summary().c_str());
+    if (o.stats) std::printf("%s\n", stats.Summary(world.time().time - gameStart).c_str());
     return 0;
 }
 

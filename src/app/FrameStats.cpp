@@ -42,19 +42,22 @@ FrameStats::FrameStats() {
 }
 
 void FrameStats::Add(Clock::duration frame) {
-    if (ms_.empty())
+    if (ms_.empty()) {
         firstFrameMs_ = std::chrono::duration<float, std::milli>(Clock::now() - kProcessStart).count();
+        firstFrameStart_ = Clock::now() - frame;
+    }
     ms_.push_back(std::chrono::duration<float, std::milli>(frame).count());
 }
 
-std::string FrameStats::Summary() const {
+std::string FrameStats::Summary(double gameSeconds) const {
     std::vector<float> sorted = ms_;
     std::sort(sorted.begin(), sorted.end());
-    char line[200];
-    std::snprintf(
-        line, sizeof line,
-        "stats: frames %zu, median frame ms %.2f, p95 frame ms %.2f, first frame ms %.1f, peak rss MB %.1f",
-        sorted.size(), Rank(sorted, 0.5), Rank(sorted, 0.95), firstFrameMs_, PeakRssMB());
+    const double wall = ms_.empty() ? 0 : std::chrono::duration<double>(Clock::now() - firstFrameStart_).count();
+    char line[260];
+    std::snprintf(line, sizeof line,
+                  "stats: frames %zu, median frame ms %.2f, p95 frame ms %.2f, first frame ms %.1f, peak rss MB %.1f, "
+                  "game s %.1f, wall s %.1f",
+                  sorted.size(), Rank(sorted, 0.5), Rank(sorted, 0.95), firstFrameMs_, PeakRssMB(), gameSeconds, wall);
     return line;
 }
 

@@ -68,12 +68,13 @@ public:
         Rect r;
         if (!s || !ScreenRect(s, r)) return;
         const float unit = static_cast<float>(std::min(Screen::width(), Screen::height())) / 540.0f;
-        const float gap = 4 * unit, line = 3.5f * unit, rim = 1.5f * unit;
+        const float gap = 3 * unit, line = 5 * unit, rim = 1.5f * unit;
         // A slow pulse says "this one" without flashing.
-        const float pulse = 0.8f + 0.2f * std::sin(static_cast<float>(Time::realtimeSinceStartup()) * 5.0f);
-        Frame(ctx, Grow(r, gap + line + rim), rim, Color(0, 0, 0, 0.6f));
-        Frame(ctx, Grow(r, gap + line), line, Color(1, 0.85f, 0.15f, pulse));
-        Frame(ctx, Grow(r, gap), rim, Color(0, 0, 0, 0.6f));
+        const float pulse = 0.85f + 0.15f * std::sin(static_cast<float>(Time::realtimeSinceStartup()) * 5.0f);
+        const Color dark(0.1f, 0.08f, 0, 0.7f);
+        Frame(ctx, Grow(r, gap + line + rim), rim, dark);
+        Frame(ctx, Grow(r, gap + line), line, Color(1, 0.92f, 0.2f, pulse));
+        Frame(ctx, Grow(r, gap), 1 * unit, dark);
     }
 
 private:
