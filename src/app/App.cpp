@@ -16,6 +16,7 @@
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
 #include "game/hole/AutoplayBot.h"
+#include "game/hole/Hole.h"
 #include "meta/Autoplay/MetaAutoplay.h"
 #include "platform/DataDir.h"
 #include "platform/ConsentSdk.h"
@@ -176,7 +177,12 @@ int Run(const Options& o) {
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         const auto frameStart = FrameStats::Clock::now();
         world.Step();
-        if (o.stats) stats.Add(FrameStats::Clock::now() - frameStart);
+        if (o.stats) {
+            stats.Add(FrameStats::Clock::now() - frameStart);
+            const GameController* gc = GameController::Instance();
+            const Hole* hole = gc && gc->HasCurrentState() && gc->CurrentState() == GameState::Hole ? gc->Hole.get() : nullptr;
+            stats.WatchRoundClock(hole ? hole->currentTime : -1);
+        }
         ++frames;
         if (int sig = platform::QuitSignals::Received(); sig != 0 && !world.quitRequested()) {
             engine::Debug::Log(std::string("Quit on signal ") + strsignal(sig) + ": saving");
@@ -198,7 +204,10 @@ int Run(const Options& o) {
     }
 #endif
     world.SendApplicationQuit();
-    if (o.stats) std::printf("%s\n", stats.Summary(world.time().time - gameStart).c_str());
+    if (o.stats) {
+        for (const std::string& round : stats.RoundClocks()) std::printf("%s\n", round.c_str());
+        std::printf("%s\n", stats.Summary(world.time().time - gameStart).c_str());
+    }
     return 0;
 }
 

@@ -61,4 +61,28 @@ std::string FrameStats::Summary(double gameSeconds) const {
     return line;
 }
 
+void FrameStats::WatchRoundClock(float secondsLeft) {
+    const Clock::time_point now = Clock::now();
+    RoundClock& c = clock_;
+    if (secondsLeft < 0) {
+        if (c.running) {
+            char line[120];
+            std::snprintf(line, sizeof line, "stats: round clock s %.2f, wall s %.2f", c.counted,
+                          std::chrono::duration<double>(c.to - c.from).count());
+            rounds_.push_back(line);
+        }
+        c = RoundClock{};
+        return;
+    }
+    if (c.last >= 0 && secondsLeft < c.last) {
+        // The first count happened over the frame since the last one.
+        if (!c.running) c.from = c.lastFrame;
+        c.running = true;
+        c.counted += c.last - secondsLeft;
+        c.to = now;
+    }
+    c.last = secondsLeft;
+    c.lastFrame = now;
+}
+
 }  // namespace app
