@@ -221,6 +221,8 @@ struct PhysicsWorld::Impl {
         size_t firstContact, contactCount;
     };
     static uint64_t PairKey(const Collider* a, const Collider* b);
+    void AddPair(uint64_t key, const Pair& p);
+    Pair RemovePair(uint64_t key);  // the key must be in pairs
     void ScanContacts();
     void EndPairsOf(Collider* c);
     void Emit(const Event& e);
@@ -249,6 +251,7 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> wokenStatics;  // active for one step after a change
 
     std::unordered_map<uint64_t, Pair> pairs;
+    std::vector<std::unordered_map<uint64_t, Pair>::node_type> spareNodes;  // see AddPair
     uint32_t stepIndex = 0;
     std::vector<Event> events;
     std::vector<ContactPoint> eventContacts;

@@ -950,6 +950,28 @@ uint64_t PhysicsWorld::Impl::PairKey(const Collider* a, const Collider* b) {
     return (static_cast<uint64_t>(x) << 32) | y;
 }
 
+// Pairs start and end every few steps (a contact that flickers, an item falling past a
+// trigger): their map nodes are kept for the next pair rather than freed and made again.
+// Inserting a kept node places it exactly as a new one would be.
+void PhysicsWorld::Impl::AddPair(uint64_t key, const Pair& p) {
+    if (spareNodes.empty()) {
+        pairs.emplace(key, p);
+        return;
+    }
+    auto node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    node.mapped() = p;
+    pairs.insert(std::move(node));
+}
+
+PhysicsWorld::Impl::Pair PhysicsWorld::Impl::RemovePair(uint64_t key) {
+    auto node = pairs.extract(key);
+    const Pair p = node.mapped();
+    spareNodes.push_back(std::move(node));
+    return p;
+}
+
 void PhysicsWorld::Impl::ScanContacts() {
     auto VelocityOf = [](const Collider* c) {
         const ColliderRec& r = *c->rec_;
@@ -978,7 +1000,7 @@ void PhysicsWorld::Impl::ScanContacts() {
         btScalar closest = BT_LARGE_FLOAT;
         for (int j = 0; j < np; ++j) closest = std::min(closest, m->getContactPoint(j).getDistance());
         if (closest > (trigger ? kTriggerEnterDistance : kCollisionEnterDistance)) continue;
-        pairs.emplace(key, Pair{ca, cb, stepIndex, trigger, false});
+        AddPair(key, Pair{ca, cb, stepIndex, trigger, false});
         ++ca->rec_->pairCount;
         ++cb->rec_->pairCount;
         Event e{trigger ? Event::TriggerEnter : Event::CollisionEnter, ca, cb, key, VelocityOf(ca), VelocityOf(cb),
@@ -1008,9 +1030,7 @@ void PhysicsWorld::Impl::ScanContacts() {
         endedScratch.push_back(key);
     }
     for (uint64_t key : endedScratch) {
-        auto it = pairs.find(key);
-        Pair p = it->second;
-        pairs.erase(it);
+        const Pair p = RemovePair(key);
         --p.a->rec_->pairCount;
         --p.b->rec_->pairCount;
         if (p.trigger && p.delivered) events.push_back(Event{Event::TriggerExit, p.a, p.b, key, {}, {}, 0, 0});
@@ -1024,9 +1044,7 @@ void PhysicsWorld::Impl::EndPairsOf(Collider* c) {
         if (p.a == c || p.b == c) endedScratch.push_back(key);
     std::vector<Event> exits;
     for (uint64_t key : endedScratch) {
-        auto it = pairs.find(key);
-        Pair p = it->second;
-        pairs.erase(it);
+        const Pair p = RemovePair(key);
         --p.a->rec_->pairCount;
         --p.b->rec_->pairCount;
         if (p.trigger && p.delivered) exits.push_back(Event{Event::TriggerExit, p.a, p.b, key, {}, {}, 0, 0});
