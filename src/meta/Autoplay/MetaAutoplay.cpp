@@ -1,7 +1,5 @@
 #include "meta/Autoplay/MetaAutoplay.h"
 
-#include <algorithm>
-
 #include "engine/content/Enum.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -83,7 +81,8 @@ bool MetaAutoplay::ChooseSkin() {
 }
 
 int MetaAutoplay::SkillReserve() const {
-    // Before a boss the coins keep one skill card: the early levels' cards are free.
+    // Before a boss the coins keep one skill card, when they cover one: the early levels' cards
+    // are free.
     const int level = Profile::Instance().Level();
     const LevelData* row = DataManager::Instance()->GetLevelData(level);
     const SkillManager* skills = SkillManager::Instance();
@@ -95,7 +94,8 @@ int MetaAutoplay::SkillReserve() const {
         const int price = skills->GetSkill(name).GetPrice();
         if (cheapest < 0 || price < cheapest) cheapest = price;
     }
-    return std::max(0, cheapest);
+    // Coins that cannot buy the card are better spent on the round.
+    return cheapest > 0 && Profile::Instance().CoinAmount() >= cheapest ? cheapest : 0;
 }
 
 HoleUpgrade* MetaAutoplay::ChooseUpgrade() {

@@ -2,7 +2,7 @@
 // The autoplay bot's visits to the home screen's meta screens, through the real input layer:
 // once per level, before the round, it spins the prize wheel when a free spin is due, (with
 // `upgrades`) buys hole upgrades, cheapest first, while the coins allow (before a boss, keeping
-// the price of one skill card), and (with `shop`) buys
+// the price of one skill card when they cover it), and (with `shop`) buys
 // the cheapest skin it can afford in the skin shop. An offer of boosters over the home screen is
 // taken when it is free and closed otherwise. The round's bot waits while this one is busy.
 // Lives across scene loads beside the round's bot.
@@ -28,7 +28,8 @@ class MetaAutoplay : public engine::Component {
 public:
     bool shop = true;          // buy skins
     bool upgrades = true;      // buy the size, time and XP upgrades of the coming round
-    bool keepForBossSkill = true;  // before a boss battle, keep the coins of its cheapest skill card
+    // Before a boss battle, keep the coins of its cheapest skill card when they cover it.
+    bool keepForBossSkill = true;
     float stepDelay = 0.6f;    // seconds of real time between two taps
     // One line per visit: "Autoplay wheel: level 4, won 100 coins" / "Autoplay shop: level 4,
     // bought BiNgo for 500 coins" / "Autoplay upgrades: level 4, size 3, time 2, xp 2 for 240
