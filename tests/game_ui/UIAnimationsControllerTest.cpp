@@ -160,6 +160,30 @@ TEST_F(UIAnimationsControllerTest, EnterHoleKeepsTheCounterTheRoundNeeds) {
     }
 }
 
+// The shop and the wheel deal in both currencies: at a level whose round collects gems only,
+// their counters still show coins, and the home screen has both back after them.
+TEST_F(UIAnimationsControllerTest, ACurrencyPopupAndTheHomeScreenShowBothCounters) {
+    for (bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus ? "bonus level" : "gem carrier");
+        TearDown();
+        SetUp();
+        MakeLevel(bonus, !bonus);
+        EnterMenuFully();
+        ctrl->ShowOnlyCurrencyUI();
+        RunFor(1);
+        EXPECT_TRUE(Find("Top/Coin")->activeSelf());
+        EXPECT_TRUE(Find("Top/Gem")->activeSelf());
+        ctrl->ShowHomeUI();
+        RunFor(2);
+        EXPECT_TRUE(Find("Top/Coin")->activeSelf());
+        EXPECT_TRUE(Find("Top/Gem")->activeSelf());
+        // The round itself still keeps only the counter it needs.
+        ctrl->EnterHole();
+        EXPECT_EQ(Find("Top/Coin")->activeSelf(), bonus);
+        EXPECT_EQ(Find("Top/Gem")->activeSelf(), !bonus);
+    }
+}
+
 TEST_F(UIAnimationsControllerTest, EachLayoutOperationLeavesItsGroupsShown) {
     struct Case {
         const char* name;

@@ -123,6 +123,8 @@ void UIAnimationsController::EnterMenu() {
     HideNow(rightAnimation);
     HideNow(coinGemAnimation);
     HideNow(settingAnimation);
+    // A shop or wheel visit took the round's layout, which may leave one counter out.
+    ShowBothCounters();
     if (coinGemAnimation) coinGem = Run(coinGemAnimation->IE_Show());
     if (settingAnimation) setting = Run(settingAnimation->IE_Show());
     enterMenu = Run(EnterMenuSequence());
@@ -164,8 +166,15 @@ void UIAnimationsController::EnterBattle() {
     if (gemUI) gemUI->gameObject()->SetActive(false);
 }
 
+void UIAnimationsController::ShowBothCounters() {
+    if (coinGroup) coinGroup->SetActive(true);
+    if (gemGroup) gemGroup->SetActive(true);
+}
+
 void UIAnimationsController::ShowOnlyCurrencyUI() {
     EnterHole();
+    // The shop and the wheel deal in both currencies, whatever the round collects.
+    ShowBothCounters();
     HideNow(coinGemAnimation);
     HideNow(settingAnimation);
     if (coinGemAnimation) coinGem = Run(coinGemAnimation->IE_Show());

@@ -87,6 +87,7 @@ public:
     static void Reflect(engine::TypeBuilder<UIAnimationsController>& t);
 
 private:
+    void ShowBothCounters();
     void StopRoutines();
     engine::Routine EnterMenuSequence();
     engine::Coroutine Run(engine::Routine r);
