@@ -242,9 +242,13 @@ TEST_F(RewardPopupTest, TheSkinTrackFillsByQuartersAndOpensTheNewSkinPopup) {
 
 TEST_F(RewardPopupTest, ALostLevelShowsTheTrackWithoutAddingAndRetries) {
     Profile::Instance().SetRewardProgressPercent(0.5f);
+    // A loss starts the skin's flight to its resting place (-300 under the panel's top in the
+    // template) at once, before the popup's first frame.
+    const engine::Vector2 rest(0, -300);
     EndBattle(false, 0, 1, 4);
     WaitButtons();
     EXPECT_EQ(Popup().percentText->text, "50");
+    EXPECT_NEAR(Popup().skinGroup->anchoredPosition().y, rest.y, 0.5f) << "the skin rests under the title";
     EXPECT_FLOAT_EQ(Profile::Instance().RewardProgressPercent(), 0.5f);
     TapRefuse();
     ASSERT_TRUE(WaitFinished());

@@ -109,6 +109,19 @@ void UIRewardPopup::Dismiss() {
     Instance.reset();
 }
 
+// Once, before the show's first flight: a loss starts the skin towards its resting place in
+// the frame it opens, before Start has run.
+void UIRewardPopup::PlaceSkinForShow() {
+    if (skinPlaced_ || !skinGroup) return;
+    skinPlaced_ = true;
+    _skinPosition = skinGroup->anchoredPosition();
+    _skinScale = skinGroup->localScale().x;
+    if (skinScaleGroup) {
+        skinGroup->setAnchoredPosition(skinScaleGroup->anchoredPosition());
+        skinGroup->setLocalScale(skinScaleGroup->localScale());
+    }
+}
+
 void UIRewardPopup::Start() {
     BasePopup::Start();
     started_ = true;
@@ -119,14 +132,7 @@ void UIRewardPopup::Start() {
     if (enemyKilledNumberText)
         enemyKilledNumberText->text =
             std::to_string(Percent(BattleManager::EnemyDeadCount, BattleManager::TotalEnemyCount)) + "%";
-    if (skinGroup) {
-        _skinPosition = skinGroup->anchoredPosition();
-        _skinScale = skinGroup->localScale().x;
-        if (skinScaleGroup) {
-            skinGroup->setAnchoredPosition(skinScaleGroup->anchoredPosition());
-            skinGroup->setLocalScale(skinScaleGroup->localScale());
-        }
-    }
+    PlaceSkinForShow();
     if (skinTick) skinTick->setLocalScale(engine::Vector3(0));
     if (sparkImage) sparkImage->gameObject()->SetActive(false);
 }
@@ -163,6 +169,7 @@ engine::Routine UIRewardPopup::ShowSequence() {
     const ::Level* level = GameController::Instance() ? GameController::Instance()->Level() : nullptr;
     const bool bonus = level && level->IsLevelBonus();
     const bool success = LevelSucceeded();
+    PlaceSkinForShow();
     if (BannerManager* banner = BannerManager::Instance()) banner->RequestBanner();
     UINewSkinPopup::collected = false;
     const auto notOwned = DataManager::Instance()->holeSkinDataList->GetNotOwnerSkins();

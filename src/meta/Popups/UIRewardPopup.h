@@ -87,6 +87,7 @@ public:
 
     void Init() override;
     void Start() override;
+    void PlaceSkinForShow();
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<UIRewardPopup>& t);
 
@@ -97,7 +98,7 @@ private:
     bool LevelSucceeded() const;
     bool IsBonus() const;
     engine::Coroutine showRoutine_;
-    bool showing_ = false, showDone_ = false, closing_ = false, finished_ = false, started_ = false;
+    bool showing_ = false, showDone_ = false, closing_ = false, finished_ = false, started_ = false, skinPlaced_ = false;
     int arrowToken_ = 0;
     int granted_ = 0;
 };
