@@ -142,7 +142,10 @@ void BattleManager::Complete(bool win) {
     for (const engine::Ref<Unit>& ref : win ? armies : enemies) {
         Unit* unit = ref.get();
         if (!unit) continue;
-        engine::Random::InitState(static_cast<uint32_t>(unit->gameObject()->GetInstanceID() * wholeSeconds));
+        // The product wraps as 32-bit arithmetic does; in unsigned it is defined (a long run's
+        // instance ids times its seconds overflow int).
+        engine::Random::InitState(static_cast<uint32_t>(unit->gameObject()->GetInstanceID()) *
+                                  static_cast<uint32_t>(wholeSeconds));
         const float delay = engine::Random::Range(0.0f, 0.5f);
         // Real time: the cheer comes even while a popup holds the game's time.
         engine::Tweens::DelayedCall(
