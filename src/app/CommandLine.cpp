@@ -50,7 +50,7 @@ std::string HelpText() {
            "Keys: Escape goes back (closes the top popup, else opens the settings), M mutes,\n"
            "F11 toggles fullscreen. Tab/Shift+Tab or the pad's d-pad move the focus over the\n"
            "buttons; Return, Space or the pad's A tap it. The arrow keys and the pad's stick steer\n"
-           "the hole (and start the round), and move the focus on a popup. The pad's B goes back.\n";
+           "the hole (and start the round), and move the focus on a popup. The pad's B or Start goes back.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

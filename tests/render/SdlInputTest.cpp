@@ -136,3 +136,48 @@ TEST_F(SdlInputTest, FingersGetTheSmallestFreeIds) {
 }
 
 }  // namespace
+
+namespace {
+// The pad's buttons become the game's keys and its left stick an axis pair; what a tilt means
+// is the UI's business (UINavigation).
+TEST_F(SdlInputTest, PadButtonsAreKeysAndItsStickAnAxisPair) {
+    const std::pair<Uint8, KeyCode> buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, KeyCode::JoystickButton0},     {SDL_CONTROLLER_BUTTON_B, KeyCode::JoystickButton1},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KeyCode::PadUp},         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KeyCode::PadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KeyCode::PadLeft},     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KeyCode::PadRight},
+        {SDL_CONTROLLER_BUTTON_START, KeyCode::Escape},
+    };
+    for (auto [button, key] : buttons) {
+        SCOPED_TRACE(static_cast<int>(button));
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = button;
+        EXPECT_TRUE(mapper.Handle(e, view));
+        RunFrames(1);
+        EXPECT_TRUE(Input::GetKeyDown(key));
+        e.type = SDL_CONTROLLERBUTTONUP;
+        mapper.Handle(e, view);
+        RunFrames(1);
+        EXPECT_TRUE(Input::GetKeyUp(key));
+    }
+
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    axis.caxis.value = 32767;
+    mapper.Handle(axis, view);
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -16384;  // SDL's y grows downwards
+    mapper.Handle(axis, view);
+    mapper.UpdatePad(view);
+    RunFrames(1);
+    EXPECT_NEAR(Input::padStick().x, 1, 1e-4f);
+    EXPECT_NEAR(Input::padStick().y, 0.5f, 1e-3f);
+    EXPECT_EQ(Input::touchCount(), 0) << "no finger of its own";
+    // Losing the focus lets go of the stick.
+    mapper.CancelTouches(view);
+    mapper.UpdatePad(view);
+    RunFrames(1);
+    EXPECT_EQ(Input::padStick(), Vector2(0, 0));
+}
+}  // namespace

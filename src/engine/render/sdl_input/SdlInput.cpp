@@ -95,6 +95,7 @@ bool SdlInputMapper::Handle(const SDL_Event& e, const SdlViewMapping& view) {
             switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A: k = KeyCode::JoystickButton0; break;  // taps the focus
                 case SDL_CONTROLLER_BUTTON_B: k = KeyCode::JoystickButton1; break;  // back
+                case SDL_CONTROLLER_BUTTON_START: k = KeyCode::Escape; break;       // pause, as a desktop game's
                 case SDL_CONTROLLER_BUTTON_X: k = KeyCode::JoystickButton2; break;
                 case SDL_CONTROLLER_BUTTON_Y: k = KeyCode::JoystickButton3; break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP: k = KeyCode::PadUp; break;
