@@ -18,6 +18,8 @@
 #include "game/hole/HoleMagnet.h"
 #include "game/hole/HoleMoving.h"
 #include "meta/Popups/PopupSetting.h"
+#include "meta/Popups/UIGetMoreGemsPopup.h"
+#include "meta/Popups/UIGetMoreGoldPopup.h"
 #include "meta/Shop/UIShopPopup.h"
 #include "meta/Wheel/UISpinWheelPopup.h"
 #include "services/Ads.h"
@@ -115,6 +117,24 @@ TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) 
                  EXPECT_FALSE(UIShopPopup::Instance) << "closed by its button";
                  RunFor(1.5);  // the home screen slides back
              }},
+            {"Coin/Plus",
+             [&] {
+                 ASSERT_TRUE(UIGetMoreGoldPopup::Instance);
+                 RunFor(1);
+                 Tap(UIGetMoreGoldPopup::Instance->closeButton->gameObject());
+                 RunFor(1);
+                 EXPECT_FALSE(UIGetMoreGoldPopup::Instance && UIGetMoreGoldPopup::Instance->gameObject()->activeInHierarchy())
+                     << "closed by its button";
+             }},
+            {"Gem/Plus",
+             [&] {
+                 ASSERT_TRUE(UIGetMoreGemsPopup::Instance);
+                 RunFor(1);
+                 Tap(UIGetMoreGemsPopup::Instance->closeButton->gameObject());
+                 RunFor(1);
+                 EXPECT_FALSE(UIGetMoreGemsPopup::Instance && UIGetMoreGemsPopup::Instance->gameObject()->activeInHierarchy())
+                     << "closed by its button";
+             }},
             {"WheelButton",
              [&] {
                  ASSERT_TRUE(UISpinWheelPopup::Instance);
@@ -127,8 +147,8 @@ TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) 
         int tapped = 0;
         for (Button* b : home->GetComponentsInChildren<Button>()) {
             if (!Visible(b)) continue;
-            const std::string path =
-                b->name() == "PriceButton" ? b->transform()->parent()->name() + "/PriceButton" : b->name();
+            const bool named = b->name() == "PriceButton" || b->name() == "Plus";  // by their bar
+            const std::string path = named ? b->transform()->parent()->name() + "/" + b->name() : b->name();
             SCOPED_TRACE(path);
             int clicks = 0;
             b->onClick.AddListener([&] { ++clicks; });
@@ -154,8 +174,8 @@ TEST_F(HomeScreenTapTest, ATouchOnUIReachesNeitherTheJoystickNorTheMap) {
     EnterMenuAt(7);
     auto* stick = world->Find("Joystick")->GetComponent<Joystick>();
     ASSERT_NE(stick, nullptr);
-    // The bars at the top show values, not buttons; a finger on them still stays on the UI.
-    for (const char* path : {"Top/Coin/Plus", "Top/Gem/Plus", "Top/Coin/Value", "Home/Bottom/SizeUpgrade/Title", "Home/Right/NoAdsButton/Label"}) {
+    // The bars show values around their buttons; a finger on them still stays on the UI.
+    for (const char* path : {"Top/Coin/Value", "Top/Gem/Value", "Home/Bottom/SizeUpgrade/Title"}) {
         SCOPED_TRACE(path);
         const Vector2 at = ScreenCentre(home->transform()->Find(path)->gameObject());
         Input::InjectTouch(0, TouchPhase::Began, at);

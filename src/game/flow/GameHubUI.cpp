@@ -5,6 +5,8 @@
 #include "game/data/Profile.h"
 #include "game/data/SaveTimerBehaviour.h"
 #include "meta/Popups/PopupSetting.h"
+#include "meta/Popups/UIGetMoreGemsPopup.h"
+#include "meta/Popups/UIGetMoreGoldPopup.h"
 #include "meta/Shop/UIShopPopup.h"
 #include "meta/Wheel/UISpinWheelPopup.h"
 #include "services/Analytic.h"
@@ -21,7 +23,9 @@ void GameHubUI::Reflect(engine::TypeBuilder<GameHubUI>& t) {
         .Method("OnSpinTimerTick", &GameHubUI::OnSpinTimerTick)
         .Method("ShowPopupSetting", &GameHubUI::ShowPopupSetting)
         .Method("ShowSpinWheelPopup", &GameHubUI::ShowSpinWheelPopup)
-        .Method("ShowShopPopup", &GameHubUI::ShowShopPopup);
+        .Method("ShowShopPopup", &GameHubUI::ShowShopPopup)
+        .Method("ShowGetMoreGold", &GameHubUI::ShowGetMoreGold)
+        .Method("ShowGetMoreGems", &GameHubUI::ShowGetMoreGems);
 }
 
 void GameHubUI::Start() {
@@ -76,4 +80,12 @@ void GameHubUI::OnSpinTimerTick(std::string time) {
 void GameHubUI::ShowShopPopup() {
     Analytic::LogEvent("shop_click");
     UIShopPopup::Show();
+}
+
+void GameHubUI::ShowGetMoreGold() {
+    UIGetMoreGoldPopup::Show();
+}
+
+void GameHubUI::ShowGetMoreGems() {
+    UIGetMoreGemsPopup::Show();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The home hub's buttons that open the meta screens: settings, the prize wheel (with a dot
-// while a free spin is due) and the skin shop.
+// while a free spin is due), the skin shop and the coin and gem offers.
 #include <string>
 
 #include "engine/content/Reflection.h"
@@ -27,6 +27,9 @@ public:
     void ShowPopupSetting();
     void ShowSpinWheelPopup();
     void ShowShopPopup();
+    // The "+" beside the coin and gem counters: the video offers for more.
+    void ShowGetMoreGold();
+    void ShowGetMoreGems();
     // The free-spin countdown's ends: the spin is back; a tick of its "h:m:s" text.
     void RevieSpin();
     void OnSpinTimerTick(std::string time);
