@@ -54,6 +54,21 @@ TEST_F(AutoplayTest, TheBotTapsInSteersAndReportsTheRound) {
     std::printf("%s\n", AutoplayBot::Format(r).c_str());
 }
 
+// Window frames come from the clock and may each be as long as the cap allows. The bot's
+// press then outlasts its wait for the menu to take it in one frame, and the menu starts the
+// round just after the bot gave the tap up; it once stood by in the running round for ever.
+TEST_F(AutoplayTest, TheBotPlaysARoundTheMenuStartedAfterItGaveItsTapUp) {
+    // Created before the scene, as the app's bot is, so it runs ahead of the controller.
+    auto* bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
+    engine::DontDestroyOnLoad(bot->gameObject());
+    gc()->RetryLevel();
+    ASSERT_TRUE(ReloadedToMenu());
+    world->SetClock(std::make_unique<engine::FixedClock>(0.4));
+    ASSERT_TRUE(RunUntil([&] { return InState(GameState::Hole); }, 60)) << "the round never started";
+    ASSERT_TRUE(RunUntil([&] { return !bot->reports.empty(); }, 60 * 20)) << "the bot never played the round";
+    EXPECT_GT(bot->reports.front().swallowed, 0) << AutoplayBot::Format(bot->reports.front());
+}
+
 // The bot answers the revive offer through the popup's buttons, as its setting says.
 TEST_F(AutoplayTest, TheBotTakesOrRefusesTheReviveBySetting) {
     for (bool accept : {false, true}) {

@@ -294,8 +294,22 @@ void AutoplayBot::Update() {
     const GameState state = gc->CurrentState();
     Hole* hole = gc->Hole.get();
 
+    auto beginRound = [&] {
+        phase_ = Phase::Steering;
+        roundFrames_ = 0;
+        revive_ = RoundReport::Revive::NotOffered;
+        target_.reset();
+        skipped_.clear();
+    };
+
     switch (phase_) {
         case Phase::WaitMenu:
+            // A tap given up on that the menu took after all (one long frame outlasts the
+            // wait): the round runs, so play it.
+            if (state == GameState::Hole && hole && !(round_ && round_->IsFinished())) {
+                beginRound();
+                break;
+            }
             // The wheel and the shop come first.
             if (const MetaAutoplay* meta = GetComponent<MetaAutoplay>(); meta && meta->Busy()) {
                 phaseTime_ = 0;
@@ -313,11 +327,7 @@ void AutoplayBot::Update() {
             break;
         case Phase::Tapped:
             if (state == GameState::Hole) {
-                phase_ = Phase::Steering;
-                roundFrames_ = 0;
-                revive_ = RoundReport::Revive::NotOffered;
-                target_.reset();
-                skipped_.clear();
+                beginRound();
             } else if (phaseTime_ > 0.3f) {  // the tap was not taken (the menu was still busy)
                 Release();
                 phase_ = Phase::WaitMenu;
