@@ -272,7 +272,13 @@ void MetaAutoplay::Update() {
         }
         case Phase::CloseShop:
             if (Wait(stepDelay * 2)) return;
-            if (UIShopPopup::Instance) Tap(UIShopPopup::Instance->closeButton->transform());
+            // A tap that did not close the shop (something was still over it) is tried again:
+            // the round cannot start under the shop.
+            if (UIShopPopup::Instance && UIShopPopup::Instance->closeButton) {
+                Tap(UIShopPopup::Instance->closeButton->transform());
+                time_ = 0;
+                return;
+            }
             return Go(Phase::Done);
         case Phase::Done:
             return;
