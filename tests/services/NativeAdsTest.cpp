@@ -217,6 +217,23 @@ TEST_F(PubScaleTest, FetchesAtMostOnceEveryFifteenSecondsOfGameTimeAndFadesInOnc
     EXPECT_EQ(Fetches(), 2);
 }
 
+TEST_F(PubScaleTest, TheBattlePanelShowsItsCardOnlyWithAnAd) {
+    for (bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "an ad in the cache" : "nothing filled");
+        if (filled) second->AnswerNative(true);
+        PubScaleController* holder = Holder();
+        holder->lastFetchAdTime = -1000;
+        holder->gameObject()->SetActive(false);
+        auto* panel = Create("NativeBattlePanel")->AddComponent<NativeBattleAnimation>();
+        panel->nativeX = holder->gameObject();
+        panel->FadeIn();
+        RunFor(1);
+        EXPECT_TRUE(holder->gameObject()->activeSelf());
+        EXPECT_FLOAT_EQ(holder->GetComponent<engine::CanvasGroup>()->alpha, filled ? 1 : 0)
+            << "no empty card over the battle";
+    }
+}
+
 TEST_F(PubScaleTest, WithAdsRemovedHoldersHideAndNeverFetch) {
     Ads* ads = StartAds();
     PubScaleController* holder = Holder();

@@ -203,6 +203,9 @@ void NativeBattleAnimation::Awake() {
 void NativeBattleAnimation::FadeIn() {
     if (!nativeX) return;
     nativeX->SetActive(true);
+    // A holder that shows only a loaded ad fades its card in itself, once the ad is there;
+    // fading here would put an empty card over the battle when nothing fills.
+    if (auto* holder = nativeX->GetComponent<PubScaleController>(); holder && holder->onlyShowUIWhenLoaed) return;
     auto* group = nativeX->GetComponent<engine::CanvasGroup>();
     if (!group) return;
     engine::Tweens::Kill(group);
