@@ -102,9 +102,10 @@ int Run(const Options& o) {
         window = &engine::WindowSystem::Open(world, ws);
         engine::InstallSdlAudio(world);
         // A player on a slow machine sees fewer frames, not a slower game; the background
-        // stops the game, as on a phone.
+        // stops the game, as on a phone. The bot plays on without the focus: no one
+        // would give it back, and its run would stand still.
         world.SetClock(std::make_unique<engine::RealClock>());
-        world.SetSuspendInBackground(true);
+        world.SetSuspendInBackground(!o.autoplay);
     }
 #endif
     if (o.dev) DeveloperKeys::Install(world, o.battleSize);
