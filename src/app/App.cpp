@@ -198,13 +198,14 @@ int Run(const Options& o) {
             else next = now;  // fell behind: do not try to catch up
         }
     }
+    // The quit saves the record first: nothing after it (the screenshot, the teardown) can lose it.
+    world.SendApplicationQuit();
 #ifdef SINKHOLE_HAS_WINDOW
     if (window && !o.screenshot.empty()) {
         if (!window->TakeScreenshot(o.screenshot)) return 1;
         engine::Debug::Log("Screenshot written to " + o.screenshot);
     }
 #endif
-    world.SendApplicationQuit();
     if (o.stats) {
         for (const std::string& round : stats.RoundClocks()) std::printf("%s\n", round.c_str());
         std::printf("%s\n", stats.Summary(world.time().time - gameStart).c_str());

@@ -269,6 +269,12 @@ TEST_F(ProfileTest, SaveTriggers) {
     world->SendApplicationFocus(false);
     world->SendApplicationFocus(true);
     EXPECT_EQ(Profile::SaveCount(), 5);
+
+    // The quit saves while the world is whole: a fault in the teardown after it loses nothing.
+    p.SetLevel(3);
+    world->SendApplicationQuit();
+    EXPECT_EQ(Profile::SaveCount(), 6);
+    EXPECT_NE(Stored().find("\"Level\":3,"), std::string::npos);
 }
 
 TEST_F(ProfileTest, OneProfilePerRun) {

@@ -324,4 +324,8 @@ void Profile::OnApplicationFocus(bool) {
     if (InstanceRef().get() == this) SaveData();
 }
 
+void Profile::OnApplicationQuit() {
+    if (InstanceRef().get() == this) SaveData();
+}
+
 ENGINE_REGISTER_TYPE(Profile)

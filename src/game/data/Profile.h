@@ -168,4 +168,6 @@ public:
     // Both save, whatever the flag; focus is the desktop's stand-in for the background.
     void OnApplicationPause(bool paused) override;
     void OnApplicationFocus(bool focused) override;
+    // Saves before the world starts going, so the record never depends on a clean teardown.
+    void OnApplicationQuit() override;
 };
