@@ -240,6 +240,29 @@ TEST_F(RewardPopupTest, TheSkinTrackFillsByQuartersAndOpensTheNewSkinPopup) {
     EXPECT_EQ(UINewSkinPopup::Instance->_skinData.skinType, firstOffer[2]->skinType) << "the one after the refused skin";
 }
 
+// The skin's flight is a routine awaited inside the popup's own, with a callback holding a
+// Ref to the popup. A handle released one time too many there let the popup's RefBlock be
+// freed while the popup still held it, to be reused by another object and freed again when
+// the next scene load destroyed both.
+TEST_F(RewardPopupTest, CollectingTheSkinKeepsThePopupsHandlesCounted) {
+    Profile::Instance().SetRewardProgressPercent(0.75f);
+    EndBattle(true, 5);
+    ASSERT_TRUE(RunUntil([] { return UINewSkinPopup::Instance && UINewSkinPopup::Instance->gameObject()->activeSelf(); }, 600));
+    RunFor(0.6);
+    engine::Ref<UINewSkinPopup> held = UINewSkinPopup::Instance;
+    UINewSkinPopup& skin = *held;
+    Tap(skin.freeSkinButton->gameObject());
+    ASSERT_TRUE(RunUntil([] { return !UINewSkinPopup::Instance; }, 600));
+    RunFor(1);  // the hide tween done and dropped
+    ASSERT_TRUE(held) << "hidden popups are kept for reuse";
+    EXPECT_EQ(skin.RefBlockPtr().use_count(), 2) << "the popup's own share and `held`'s, no fewer";
+    // The scene load that destroyed the popup and the block's next owner.
+    TapRefuse();
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_TRUE(Reloaded());
+    EXPECT_FALSE(held);
+}
+
 TEST_F(RewardPopupTest, ALostLevelShowsTheTrackWithoutAddingAndRetries) {
     Profile::Instance().SetRewardProgressPercent(0.5f);
     // A loss starts the skin's flight to its resting place (-300 under the panel's top in the

@@ -142,9 +142,12 @@ engine::Routine UINewSkinPopup::IE_Reward() {
     GameController* gc = GameController::Instance();
     if (UIAnimationsController* ui = gc ? gc->UIAnimationsController.get() : nullptr) {
         engine::Ref<UINewSkinPopup> self(this);
-        co_await ui->IE_CollectSkin(_skinData, [self] {
+        // Named, not a co_await temporary: GCC 12 would release the captured Ref twice and
+        // free the popup's RefBlock while the popup still holds it.
+        engine::Routine collect = ui->IE_CollectSkin(_skinData, [self] {
             if (self && self->skinImage) self->skinImage->gameObject()->SetActive(false);
         });
+        co_await collect;
     }
     collected = true;
     Dismiss();
