@@ -41,13 +41,13 @@ bool Running(GameController* gc) {
     return gc && gc->HasCurrentState() && gc->CurrentState() != GameState::Win && gc->CurrentState() != GameState::Lose;
 }
 
-std::vector<std::pair<std::string, int>> ParseArmy(const std::string& spec) {
+std::vector<std::pair<std::string, int>> ParseArmy(const std::string& list) {
     std::vector<std::pair<std::string, int>> out;
     size_t at = 0;
-    while (at < spec.size()) {
-        size_t end = spec.find(',', at);
-        if (end == std::string::npos) end = spec.size();
-        const std::string item = spec.substr(at, end - at);
+    while (at < list.size()) {
+        size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(at, end - at);
         const size_t colon = item.find(':');
         out.emplace_back(item.substr(0, colon), colon == std::string::npos ? 1 : std::atoi(item.c_str() + colon + 1));
         at = end + 1;
