@@ -164,4 +164,74 @@ TEST_F(ContactTest, ATriggerOnAChildOfABodyAlsoTellsTheBodysObject) {
     EXPECT_EQ(Log(enemy)->events, std::vector<std::string>{"enter:Range"});
 }
 
+// Hears one kind of trigger callback only: either one makes its object a listener.
+class ExitsOnly : public Component {
+    ENGINE_COMPONENT(ExitsOnly)
+public:
+    std::vector<std::string> exits;
+    void OnTriggerExit(Collider* other) override { exits.push_back(other->gameObject()->name); }
+};
+
+TEST_F(ContactTest, ATriggerPairNobodyHearsIsToldOnceAListenerComesOnEitherSide) {
+    // A unit as the battle has it: a kinematic trigger capsule, standing in the ground's top,
+    // with no component on either side that hears triggers; then one arrives.
+    enum class Where { Unit, BodyOfAChild, Ground };
+    struct Case {
+        const char* what;
+        Where listener;
+        bool offCentre;  // the body's centre of mass away from the capsule: a one-child compound
+        const char* heard;
+    } cases[] = {
+        {"on the unit, a single shape", Where::Unit, false, "enter:Ground"},
+        {"on the unit, a one-child compound", Where::Unit, true, "enter:Ground"},
+        {"on the body's object, the capsule on a child", Where::BodyOfAChild, true, "enter:Ground"},
+        {"on the ground", Where::Ground, true, "enter:Capsule"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* ground = Create("Ground");
+        ground->transform()->setPosition(Vector3(0, -0.4f, 0));
+        ground->AddComponent<BoxCollider>()->setSize(Vector3(20, 1, 20));
+        GameObject* unit = Create("Unit");
+        unit->AddComponent<Rigidbody>()->setIsKinematic(true);
+        if (c.offCentre) RB(unit)->setCenterOfMass(Vector3(0, 0.3f, 0));
+        GameObject* holder = c.listener == Where::BodyOfAChild ? Create("Capsule", unit->transform()) : unit;
+        if (holder == unit) unit->name = "Capsule";
+        auto* capsule = holder->AddComponent<CapsuleCollider>();
+        capsule->setCenter(Vector3(0, 1, 0));
+        capsule->setIsTrigger(true);
+        RunFor(0.2);
+
+        // Queries see both all along.
+        EXPECT_TRUE(Physics::Raycast(Vector3(0, 5, 0), Vector3(0, -1, 0), 10.0f));
+        const auto near = Physics::OverlapSphere(Vector3(0, 0.05f, 0), 0.1f);
+        EXPECT_EQ(near.size(), 2u);
+
+        GameObject* hearer = c.listener == Where::Ground ? ground : unit;
+        auto* log = hearer->AddComponent<ContactLog>();
+        RunFor(0.1);
+        EXPECT_EQ(log->events, std::vector<std::string>{c.heard});
+        unit->transform()->setPosition(Vector3(0, 10, 0));
+        RunFor(0.1);
+        EXPECT_EQ(log->Count(std::string(c.heard).replace(0, 5, "exit")), 1);
+        world->DestroyImmediate(ground);
+        world->DestroyImmediate(unit);
+    }
+}
+
+TEST_F(ContactTest, AComponentThatHearsOnlyExitsGetsThem) {
+    GameObject* zone = Create("Zone");
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->setSize(Vector3(4));
+    box->setIsTrigger(true);
+    auto* hearer = zone->AddComponent<ExitsOnly>();
+    GameObject* ball = Create("Ball");
+    ball->AddComponent<Rigidbody>()->setIsKinematic(true);
+    ball->AddComponent<SphereCollider>()->setRadius(0.5f);
+    RunFor(0.1);
+    ball->transform()->setPosition(Vector3(10, 0, 0));
+    RunFor(0.1);
+    EXPECT_EQ(hearer->exits, std::vector<std::string>{"Ball"});
+}
+
 }  // namespace

@@ -62,6 +62,16 @@ TEST_F(LayerTest, ALayerChangeTakesEffectByTheNextStep) {
     physics().IgnoreLayerCollision(kGround, kItem, true);
     RunFor(1.0);
     EXPECT_LT(Y(second), -1.0f);
+
+    // A static collider's own layer change, with no move: the ball asleep on it falls.
+    GameObject* shelf = Box("Shelf", Vector3(30, -0.5f, 0), Vector3(4, 1, 4), Body::None, false, kItem);
+    GameObject* third = Ball("Third", Vector3(30, 0.5f, 0), 0.5f, Body::Dynamic, false, kFalling);
+    RunFor(3.0);
+    ASSERT_NEAR(Y(third), 0.5f, 0.02f);
+    ASSERT_TRUE(RB(third)->IsSleeping());
+    shelf->setLayer(kGround);
+    RunFor(1.0);
+    EXPECT_LT(Y(third), -1.0f);
 }
 
 TEST_F(LayerTest, TheProjectSettingsNameTheGameLayersAndKeepDeadBodiesOnTheGround) {

@@ -22,7 +22,9 @@ class Collider;
 struct Collision;
 
 namespace detail {
-enum CallbackBits : uint32_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+// kTriggerCallbacks: OnTriggerEnter or OnTriggerExit is overridden (physics skips trigger pairs
+// that no component of either object would hear).
+enum CallbackBits : uint32_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kTriggerCallbacks = 8 };
 }
 
 class Component : public Object {
@@ -104,8 +106,9 @@ constexpr bool Overrides() {
 
 }  // namespace engine
 
-// Declares a component class: its reflection name and which per-frame callbacks it overrides
-// (only those are put on the world's update lists).
+// Declares a component class: its reflection name and which per-frame and trigger callbacks it
+// overrides (only those are put on the world's update lists). A subclass that overrides one
+// declares itself too.
 #define ENGINE_COMPONENT(T)                                                                              \
 public:                                                                                                  \
     static constexpr const char* StaticTypeName() { return #T; }                                       \
@@ -116,6 +119,9 @@ public:                                                                         
         if (!std::is_same_v<decltype(&T::Update), void (C::*)()>) m |= ::engine::detail::kUpdate;        \
         if (!std::is_same_v<decltype(&T::LateUpdate), void (C::*)()>) m |= ::engine::detail::kLateUpdate; \
         if (!std::is_same_v<decltype(&T::FixedUpdate), void (C::*)()>) m |= ::engine::detail::kFixedUpdate; \
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (C::*)(::engine::Collider*)> ||              \
+            !std::is_same_v<decltype(&T::OnTriggerExit), void (C::*)(::engine::Collider*)>)                \
+            m |= ::engine::detail::kTriggerCallbacks;                                                    \
         return m;                                                                                        \
     }                                                                                                    \
                                                                                                          \

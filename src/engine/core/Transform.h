@@ -1,11 +1,25 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent, with the hierarchy.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// A system's mark on a transform (the physics has one per transform it follows): the first
+// change after the system last looked puts the mark on the system's list, so it visits what
+// changed instead of everything it follows.
+struct TransformWatch {
+    enum Change : uint8_t { kMoved = 1, kLayer = 2, kTriggerListener = 4 };
+    std::vector<TransformWatch*>* changed = nullptr;
+    uint8_t changes = 0;  // since the system last looked; 0: not on the list
+    void Note(Change c) {
+        if (!changes) changed->push_back(this);
+        changes |= c;
+    }
+};
 
 class Transform : public Component {
     ENGINE_COMPONENT(Transform)
@@ -61,6 +75,10 @@ public:
     // Bumped on every change of this transform or an ancestor; lets physics and rendering
     // notice moves cheaply.
     uint64_t version() const { return version_; }
+    // Its one watch (see TransformWatch) hears of every version change, of the object's layer
+    // changes and of components attached that hear triggers.
+    TransformWatch* watch() const { return watch_; }
+    void setWatch(TransformWatch* w) { watch_ = w; }
 
 private:
     friend class GameObject;
@@ -74,6 +92,7 @@ private:
     mutable Matrix4x4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    TransformWatch* watch_ = nullptr;
 };
 
 }  // namespace engine

@@ -125,6 +125,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw std::out_of_range("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    if (layer != layer_ && transform_ && transform_->watch()) transform_->watch()->Note(TransformWatch::kLayer);
     layer_ = layer;
 }
 
@@ -134,6 +135,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     raw->world_ = world_;
     components_.push_back(std::move(c));
     ForgetLookups();
+    if (transform_ && transform_->watch() && (raw->CallbackMask() & detail::kTriggerCallbacks))
+        transform_->watch()->Note(TransformWatch::kTriggerListener);
     world_->RegisterCallbacks(raw);
     if (!constructing_ && activeInHierarchy_) world_->Activate(raw);
     return raw;
@@ -172,6 +175,7 @@ void Transform::MarkDirty() {
     const bool wasDirty = dirty_;
     dirty_ = true;
     ++version_;
+    if (watch_) watch_->Note(TransformWatch::kMoved);
     // A dirty transform's subtree is dirty already (a matrix only ever comes clean together
     // with its ancestors' matrices), and its versions moved on when it got so. Walking it
     // again made every moved unit cost its whole figure, once per moved part.

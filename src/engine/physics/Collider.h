@@ -7,7 +7,9 @@
 // of both objects (and of the body's object when the collider sits on a child), disabled
 // components included, as long as the object is active. A pair reports enter once and exit
 // once: when it separates, or when either side is disabled, deactivated or destroyed.
-// Trigger pairs need a Rigidbody on at least one side; collision pairs a dynamic one.
+// Trigger pairs need a Rigidbody on at least one side and a component that hears triggers on
+// either side (one attached later hears from the next step, an enter for what already overlaps
+// included); collision pairs need a dynamic body. Queries see every collider.
 #include <memory>
 
 #include "engine/content/Reflection.h"

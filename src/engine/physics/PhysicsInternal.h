@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -46,11 +47,22 @@ struct ObjectRec {
     bool trigger = false;
     bool dynamic = false;  // a non-kinematic body's own object
     bool inWorld = false;
+    // A component of a collider's object or of the body's object hears triggers (see Dispatcher).
+    bool listens = false;
 
     Collider* ColliderAt(int child) const {
         if (colliders.size() == 1) return colliders[0];
         return child >= 0 && child < static_cast<int>(colliders.size()) ? colliders[static_cast<size_t>(child)] : nullptr;
     }
+};
+
+// What the physics follows on one transform: the colliders of its object and its body. Their
+// moves, layer changes and new trigger listeners put it on the world's list of changes.
+struct Watch : TransformWatch {
+    Transform* transform = nullptr;
+    std::vector<Collider*> colliders;
+    Rigidbody* body = nullptr;
+    size_t index = 0;  // in Impl::watches
 };
 
 struct MeshData {
@@ -129,6 +141,21 @@ private:
     std::unique_ptr<Funcs> funcs_;
 };
 
+// Bullet's dispatcher, except for a convex pair of a trigger that no component of either side
+// hears: it gets an algorithm that makes and frees the manifold when Bullet's own would, and
+// finds no contacts. Contacts are reported in the order of the manifolds, so that order must
+// not change; what changes is only that no one pays for contacts nobody reads. Queries do not
+// go through pairs, so they still see every collider.
+class Dispatcher : public btCollisionDispatcher {
+public:
+    explicit Dispatcher(btCollisionConfiguration* config);
+    btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                        btPersistentManifold* shared, ebtDispatcherQueryType type) override;
+
+private:
+    btCollisionAlgorithmCreateFunc* convexConvex_;
+};
+
 // Layers and body kinds decide which pairs Bullet looks at.
 struct LayerFilter : public btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -178,6 +205,12 @@ struct PhysicsWorld::Impl {
     // Rebuilds a body's Bullet object from its colliders and settings, now.
     void RebuildBody(Rigidbody* rb);
     void ApplyBodySettings(Rigidbody* rb);
+
+    // ---- change list (see detail::Watch)
+    detail::Watch& WatchOf(Transform* t);
+    void Unwatch(detail::Watch& w);  // once it follows nothing
+    void HearNewListener(const detail::Watch& w);
+    void RefreshListening(detail::ObjectRec& r);
 
     // ---- step
     void Sync();
@@ -233,7 +266,7 @@ struct PhysicsWorld::Impl {
     detail::LayerFilter filter;
     detail::MeshContacts meshContacts;  // outlives the dispatcher that points at it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -245,6 +278,11 @@ struct PhysicsWorld::Impl {
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
+    std::vector<std::unique_ptr<detail::Watch>> watches, spareWatches;
+    std::vector<TransformWatch*> changed;  // watches noted since the last sync
+    std::vector<TransformWatch*> changedScratch;
+    std::vector<Collider*> syncColliders;  // sync scratch
+    std::vector<Rigidbody*> syncBodies;
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyBodies;
     std::vector<detail::ShapeHolder> graveyard;  // old shapes, freed once no body uses them

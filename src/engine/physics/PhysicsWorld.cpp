@@ -91,6 +91,20 @@ bool PairWanted(const ObjectRec& a, const ObjectRec& b) {
     return a.dynamic || b.dynamic;
 }
 
+// Disabled components hear contacts too; one destroyed no longer does.
+bool HearsTriggers(const GameObject* go) {
+    for (const auto& c : go->components())
+        if (!c->destroyed() && (c->CallbackMask() & kTriggerCallbacks)) return true;
+    return false;
+}
+
+// The objects its contacts are told to (see SendTo).
+bool Listens(const ObjectRec& r) {
+    for (const Collider* c : r.colliders)
+        if (HearsTriggers(c->gameObject())) return true;
+    return r.rigidbody && HearsTriggers(r.rigidbody->gameObject());
+}
+
 // Visits every broadphase proxy whose box meets [lo, hi], without allocating; fn may take
 // the proxy's tree volume too.
 template <class Fn>
@@ -172,6 +186,52 @@ bool TriggersAllowed(QueryTriggerInteraction q, bool global) {
 
 }  // namespace
 
+namespace {
+// What btConvexConvexAlgorithm does with its manifold (made on the first call, kept until the
+// pair goes) without the contacts.
+class UnheardPair : public btCollisionAlgorithm {
+public:
+    explicit UnheardPair(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
+    ~UnheardPair() override {
+        if (manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+    void processCollision(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        if (!manifold_) manifold_ = m_dispatcher->getNewManifold(body0->getCollisionObject(), body1->getCollisionObject());
+        out->setPersistentManifold(manifold_);
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& out) override {
+        if (manifold_) out.push_back(manifold_);
+    }
+
+private:
+    btPersistentManifold* manifold_ = nullptr;
+};
+}  // namespace
+
+// Capsules against capsules are plain convex pairs in any configuration.
+Dispatcher::Dispatcher(btCollisionConfiguration* config)
+    : btCollisionDispatcher(config),
+      convexConvex_(config->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE)) {}
+
+btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
+                                                btPersistentManifold* shared, ebtDispatcherQueryType type) {
+    const ObjectRec* a = RecOf(body0->getCollisionObject());
+    const ObjectRec* b = RecOf(body1->getCollisionObject());
+    if (type == BT_CONTACT_POINT_ALGORITHMS && !shared && a && b && (a->trigger || b->trigger) && !a->listens &&
+        !b->listens &&
+        m_doubleDispatchContactPoints[body0->getCollisionShape()->getShapeType()][body1->getCollisionShape()->getShapeType()] ==
+            convexConvex_) {
+        btCollisionAlgorithmConstructionInfo ci(this, 0);
+        return new (allocateCollisionAlgorithm(sizeof(UnheardPair))) UnheardPair(ci);
+    }
+    return btCollisionDispatcher::findAlgorithm(body0, body1, shared, type);
+}
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
@@ -197,6 +257,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (auto& w : watches) w->transform->setWatch(nullptr);
     for (int i = dynamics.getNumCollisionObjects() - 1; i >= 0; --i)
         dynamics.removeCollisionObject(dynamics.getCollisionObjectArray()[i]);
 }
@@ -277,6 +338,7 @@ void PhysicsWorld::Impl::RegisterCollider(Collider* c) {
     if (r.registered) return;
     r.registered = true;
     ListAdd(colliders, c);
+    WatchOf(c->transform()).colliders.push_back(c);
     r.shapeDirty = true;
     QueueCollider(c);
 }
@@ -300,6 +362,9 @@ void PhysicsWorld::Impl::UnregisterCollider(Collider* c) {
     RemoveOwn(c);
     Dequeue(dirtyColliders, c);
     ListRemove(colliders, c);
+    Watch& w = WatchOf(c->transform());
+    std::erase(w.colliders, c);
+    Unwatch(w);
     r.registered = false;
     r.shape = {};
     r.version = 0;
@@ -311,6 +376,7 @@ void PhysicsWorld::Impl::RegisterBody(Rigidbody* rb) {
     if (b.registered) return;
     b.registered = true;
     ListAdd(bodies, rb);
+    WatchOf(rb->transform()).body = rb;
     QueueBody(rb);
     // Colliders below that moved alone (or with a parent's body) now move with this one.
     for (Collider* c : rb->GetComponentsInChildren<Collider>(true))
@@ -336,6 +402,9 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody* rb) {
     }
     Dequeue(dirtyBodies, rb);
     ListRemove(bodies, rb);
+    Watch& w = WatchOf(rb->transform());
+    w.body = nullptr;
+    Unwatch(w);
     b.registered = false;
     b.body.reset();
     b.compound.reset();
@@ -483,6 +552,7 @@ void PhysicsWorld::Impl::AddOwn(Collider* c, ObjKind kind, Rigidbody* rb) {
     r.own.layer = r.layer;
     r.own.trigger = c->isTrigger();
     r.own.dynamic = false;
+    r.own.listens = Listens(r.own);
     btTransform x = ColliderWorldTransform(c);
     o->setWorldTransform(x);
     o->setInterpolationWorldTransform(x);
@@ -700,6 +770,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody* rb) {
     b.rec.layer = layer;
     b.rec.trigger = triggerBody || primary.empty();
     b.rec.dynamic = dynamic;
+    b.rec.listens = Listens(b.rec);
 
     ApplyBodySettings(rb);
     if (dynamic != wasDynamic && !fresh) {
@@ -799,9 +870,82 @@ void PhysicsWorld::Impl::ProcessCollider(Collider* c) {
     }
 }
 
+// ---- the change list
+Watch& PhysicsWorld::Impl::WatchOf(Transform* t) {
+    if (TransformWatch* w = t->watch()) return *static_cast<Watch*>(w);
+    std::unique_ptr<Watch> w;
+    if (spareWatches.empty()) {
+        w = std::make_unique<Watch>();
+    } else {
+        w = std::move(spareWatches.back());
+        spareWatches.pop_back();
+    }
+    w->changed = &changed;
+    w->transform = t;
+    w->index = watches.size();
+    t->setWatch(w.get());
+    watches.push_back(std::move(w));
+    return *watches.back();
+}
+
+void PhysicsWorld::Impl::Unwatch(Watch& w) {
+    if (!w.colliders.empty() || w.body) return;
+    if (w.changes) std::replace(changed.begin(), changed.end(), static_cast<TransformWatch*>(&w), static_cast<TransformWatch*>(nullptr));
+    w.changes = 0;
+    w.transform->setWatch(nullptr);
+    w.transform = nullptr;
+    const size_t i = w.index;
+    std::swap(watches[i], watches.back());
+    watches[i]->index = i;
+    spareWatches.push_back(std::move(watches.back()));
+    watches.pop_back();
+}
+
+void PhysicsWorld::Impl::RefreshListening(ObjectRec& r) {
+    if (!r.inWorld || r.listens == Listens(r)) return;
+    r.listens = !r.listens;
+    // Its pairs get their algorithms anew: real ones now that someone hears them.
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(r.object->getBroadphaseHandle(), &dispatcher);
+}
+
+// A component that hears triggers came onto the object: its colliders' pairs, and those of
+// the colliders moving with its body, are looked for again.
+void PhysicsWorld::Impl::HearNewListener(const Watch& w) {
+    for (Collider* c : w.colliders) {
+        ColliderRec& r = *c->rec_;
+        RefreshListening(r.own);
+        if (r.attached && r.attached->rec_->body) RefreshListening(r.attached->rec_->rec);
+    }
+    if (!w.body) return;
+    BodyRec& b = *w.body->rec_;
+    if (b.body) RefreshListening(b.rec);
+    for (Collider* c : b.attached) RefreshListening(c->rec_->own);
+}
+
 void PhysicsWorld::Impl::Sync() {
+    // Only what changed since the last sync, in the order a walk of the lists would meet it
+    // (Bullet's pairs and contacts come in the order objects are updated). Notes made from
+    // here on are for the next sync.
+    changedScratch.swap(changed);
+    syncColliders.clear();
+    syncBodies.clear();
+    for (TransformWatch* tw : changedScratch) {
+        if (!tw) continue;
+        auto& w = *static_cast<Watch*>(tw);
+        const uint8_t what = w.changes;
+        w.changes = 0;
+        syncColliders.insert(syncColliders.end(), w.colliders.begin(), w.colliders.end());
+        if (w.body) syncBodies.push_back(w.body);
+        if (what & TransformWatch::kTriggerListener) HearNewListener(w);
+    }
+    changedScratch.clear();
+    std::sort(syncColliders.begin(), syncColliders.end(),
+              [](const Collider* a, const Collider* b) { return a->rec_->listIndex < b->rec_->listIndex; });
+    std::sort(syncBodies.begin(), syncBodies.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->rec_->listIndex < b->rec_->listIndex; });
+
     // Colliders moved, rescaled or moved to another layer.
-    for (Collider* c : colliders) {
+    for (Collider* c : syncColliders) {
         ColliderRec& r = *c->rec_;
         if (r.queued) continue;
         if (c->gameObject()->layer() != r.layer) {
@@ -837,7 +981,7 @@ void PhysicsWorld::Impl::Sync() {
         }
     }
     // Bodies whose transform was moved from outside: teleport.
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : syncBodies) {
         BodyRec& b = *rb->rec_;
         if (!b.body || b.queued) continue;
         if (rb->gameObject()->layer() != b.rec.layer) {
