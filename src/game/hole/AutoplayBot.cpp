@@ -172,12 +172,18 @@ void AutoplayBot::Tap(const engine::Transform* element) {
 bool AutoplayBot::HandleFullscreenAd(float dt) {
     // A full-screen ad: its close button pays a rewarded video only once it has run.
     // A shown ad stops game time, which keeps the search off ordinary frames.
+    // The overlay lives for the whole game, hidden between ads: its button is found once, not
+    // by a search of every object on each frame the game time stands still.
     engine::Button* close = nullptr;
-    if (engine::Time::timeScale() == 0)
-        for (engine::Button* b : world()->FindObjectsOfType<engine::Button>())
-            if (b->name() == "CloseButton" && b->transform()->parent() &&
-                b->transform()->parent()->gameObject()->name == "FullscreenAd")
-                close = b;
+    if (engine::Time::timeScale() == 0) {
+        if (!adClose_)
+            for (engine::Button* b : world()->FindObjectsOfType<engine::Button>(true))
+                if (b->name() == "CloseButton" && b->transform()->parent() &&
+                    b->transform()->parent()->gameObject()->name == "FullscreenAd")
+                    adClose_ = b;
+        if (adClose_ && adClose_->enabled() && adClose_->gameObject()->activeInHierarchy())
+            close = adClose_.get();
+    }
     if (close) {
         Release();
         if ((adTime_ += dt) >= adWatchSeconds) {

@@ -17,6 +17,10 @@
 #include "engine/core/Object.h"
 #include "meta/Popups/UIRewardPopup.h"
 
+namespace engine {
+class Button;
+}
+
 class BaseCollectItem;
 class GameController;
 class GameHole;
@@ -132,6 +136,7 @@ private:
     int flip_ = 0;
     bool releaseTap_ = false;
     float popupTime_ = 0, adTime_ = 0, tutorialTime_ = 0;
+    engine::Ref<engine::Button> adClose_;  // the full-screen ad's close button, once found
     RoundReport::Revive revive_ = RoundReport::Revive::NotOffered;
     // Stuck detection: a target that does not come closer is left alone for a while.
     engine::Ref<BaseCollectItem> target_;
