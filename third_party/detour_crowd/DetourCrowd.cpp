@@ -185,39 +185,6 @@ static int addNeighbour(const int idx, const float dist,
 	return dtMin(nneis+1, maxNeis);
 }
 
-static int getNeighbours(const float* pos, const float height, const float range,
-						 const dtCrowdAgent* skip, dtCrowdNeighbour* result, const int maxResult,
-						 dtCrowdAgent** agents, const int /*nagents*/, dtProximityGrid* grid)
-{
-	int n = 0;
-	
-	static const int MAX_NEIS = 32;
-	unsigned short ids[MAX_NEIS];
-	int nids = grid->queryItems(pos[0]-range, pos[2]-range,
-								pos[0]+range, pos[2]+range,
-								ids, MAX_NEIS);
-	
-	for (int i = 0; i < nids; ++i)
-	{
-		const dtCrowdAgent* ag = agents[ids[i]];
-		
-		if (ag == skip) continue;
-		
-		// Check for overlap.
-		float diff[3];
-		dtVsub(diff, pos, ag->npos);
-		if (dtMathFabsf(diff[1]) >= (height+ag->params.height)/2.0f)
-			continue;
-		diff[1] = 0;
-		const float distSqr = dtVlenSqr(diff);
-		if (distSqr > dtSqr(range))
-			continue;
-		
-		n = addNeighbour(ids[i], distSqr, result, n, maxResult);
-	}
-	return n;
-}
-
 static int addToOptQueue(dtCrowdAgent* newag, dtCrowdAgent** agents, const int nagents, const int maxAgents)
 {
 	// Insert neighbour based on greatest time.
@@ -336,6 +303,10 @@ dtCrowd::dtCrowd() :
 	m_agentAnims(0),
 	m_obstacleQuery(0),
 	m_grid(0),
+	m_cellSize(0),
+	m_gridBuckets(0),
+	m_bucketStart(0),
+	m_gridItems(0),
 	m_pathResult(0),
 	m_maxPathResult(0),
 	m_maxAgentRadius(0),
@@ -369,6 +340,11 @@ void dtCrowd::purge()
 	dtFreeProximityGrid(m_grid);
 	m_grid = 0;
 
+	dtFree(m_bucketStart);
+	m_bucketStart = 0;
+	dtFree(m_gridItems);
+	m_gridItems = 0;
+
 	dtFreeObstacleAvoidanceQuery(m_obstacleQuery);
 	m_obstacleQuery = 0;
 	
@@ -379,7 +355,7 @@ void dtCrowd::purge()
 /// @par
 ///
 /// May be called more than once to purge and re-initialize the crowd.
-bool dtCrowd::init(const int maxAgents, const float maxAgentRadius, dtNavMesh* nav)
+bool dtCrowd::init(const int maxAgents, const float maxAgentRadius, dtNavMesh* nav, const float neighbourCellSize)
 {
 	purge();
 	
@@ -393,6 +369,13 @@ bool dtCrowd::init(const int maxAgents, const float maxAgentRadius, dtNavMesh* n
 	if (!m_grid)
 		return false;
 	if (!m_grid->init(m_maxAgents*4, maxAgentRadius*3))
+		return false;
+
+	m_cellSize = neighbourCellSize > 0.0f ? neighbourCellSize : maxAgentRadius*3;
+	m_gridBuckets = (int)dtNextPow2((unsigned int)(m_maxAgents*4));
+	m_bucketStart = (int*)dtAlloc(sizeof(int)*(m_gridBuckets+1), DT_ALLOC_PERM);
+	m_gridItems = (GridItem*)dtAlloc(sizeof(GridItem)*m_maxAgents, DT_ALLOC_PERM);
+	if (!m_bucketStart || !m_gridItems)
 		return false;
 	
 	m_obstacleQuery = dtAllocObstacleAvoidanceQuery();
@@ -1044,6 +1027,71 @@ void dtCrowd::checkPathValidity(dtCrowdAgent** agents, const int nagents, const 
 	}
 }
 	
+static inline int gridHash(const int x, const int y, const int n)
+{
+	return (int)(((unsigned int)x*73856093u ^ (unsigned int)y*19349663u) & (unsigned int)(n-1));
+}
+
+void dtCrowd::buildNeighbourGrid(dtCrowdAgent** agents, const int nagents)
+{
+	const float inv = 1.0f / m_cellSize;
+	memset(m_bucketStart, 0, sizeof(int)*(m_gridBuckets+1));
+	for (int i = 0; i < nagents; ++i)
+	{
+		const float* p = agents[i]->npos;
+		const int x = (int)dtMathFloorf(p[0]*inv), y = (int)dtMathFloorf(p[2]*inv);
+		m_bucketStart[gridHash(x, y, m_gridBuckets)]++;
+	}
+	// Each bucket's end, then filled back to front so each ends up at its start.
+	for (int b = 1; b <= m_gridBuckets; ++b)
+		m_bucketStart[b] += m_bucketStart[b-1];
+	for (int i = nagents-1; i >= 0; --i)
+	{
+		const float* p = agents[i]->npos;
+		const int x = (int)dtMathFloorf(p[0]*inv), y = (int)dtMathFloorf(p[2]*inv);
+		const int h = gridHash(x, y, m_gridBuckets);
+		GridItem& item = m_gridItems[--m_bucketStart[h]];
+		dtVcopy(item.pos, p);
+		item.height = agents[i]->params.height;
+		item.x = x;
+		item.y = y;
+		item.agent = i;
+	}
+}
+
+int dtCrowd::queryNeighbours(const float* pos, const float height, const float range, const dtCrowdAgent* skip,
+							 dtCrowdNeighbour* result, const int maxResult, dtCrowdAgent** agents) const
+{
+	// Every agent in range is read; the nearest maxResult are kept.
+	const float inv = 1.0f / m_cellSize;
+	const int minx = (int)dtMathFloorf((pos[0]-range)*inv), maxx = (int)dtMathFloorf((pos[0]+range)*inv);
+	const int miny = (int)dtMathFloorf((pos[2]-range)*inv), maxy = (int)dtMathFloorf((pos[2]+range)*inv);
+	int n = 0;
+	for (int y = miny; y <= maxy; ++y)
+	{
+		for (int x = minx; x <= maxx; ++x)
+		{
+			const int h = gridHash(x, y, m_gridBuckets);
+			for (int k = m_bucketStart[h]; k < m_bucketStart[h+1]; ++k)
+			{
+				const GridItem& item = m_gridItems[k];
+				if (item.x != x || item.y != y)
+					continue;
+				const float dx = pos[0] - item.pos[0], dz = pos[2] - item.pos[2];
+				const float distSqr = dx*dx + dz*dz;
+				if (distSqr > dtSqr(range))
+					continue;
+				if (dtMathFabsf(pos[1] - item.pos[1]) >= (height+item.height)/2.0f)
+					continue;
+				if (agents[item.agent] == skip)
+					continue;
+				n = addNeighbour(item.agent, distSqr, result, n, maxResult);
+			}
+		}
+	}
+	return n;
+}
+
 void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 {
 	m_velocitySampleCount = 0;
@@ -1063,14 +1111,7 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 	updateTopologyOptimization(agents, nagents, dt);
 	
 	// Register agents to proximity grid.
-	m_grid->clear();
-	for (int i = 0; i < nagents; ++i)
-	{
-		dtCrowdAgent* ag = agents[i];
-		const float* p = ag->npos;
-		const float r = ag->params.radius;
-		m_grid->addItem((unsigned short)i, p[0]-r, p[2]-r, p[0]+r, p[2]+r);
-	}
+	buildNeighbourGrid(agents, nagents);
 	
 	// Get nearby navmesh segments and agents to collide with.
 	for (int i = 0; i < nagents; ++i)
@@ -1089,9 +1130,8 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 								m_navquery, &m_filters[ag->params.queryFilterType]);
 		}
 		// Query neighbour agents
-		ag->nneis = getNeighbours(ag->npos, ag->params.height, ag->params.collisionQueryRange,
-								  ag, ag->neis, DT_CROWDAGENT_MAX_NEIGHBOURS,
-								  agents, nagents, m_grid);
+		ag->nneis = queryNeighbours(ag->npos, ag->params.height, ag->params.collisionQueryRange,
+									ag, ag->neis, DT_CROWDAGENT_MAX_NEIGHBOURS, agents);
 		for (int j = 0; j < ag->nneis; j++)
 			ag->neis[j].idx = getAgentIndex(agents[ag->neis[j].idx]);
 	}
@@ -1347,6 +1387,11 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 				dtVsub(diff, ag->npos, nei->npos);
 				diff[1] = 0;
 				
+				// A less important neighbour never pushes; between equals the push is halved.
+				if (ag->params.priority < nei->params.priority)
+					continue;
+				const float share = ag->params.priority == nei->params.priority ? 0.5f : 1.0f;
+
 				float dist = dtVlenSqr(diff);
 				if (dist > dtSqr(ag->params.radius + nei->params.radius))
 					continue;
@@ -1363,7 +1408,7 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 				}
 				else
 				{
-					pen = (1.0f/dist) * (pen*0.5f) * COLLISION_RESOLVE_FACTOR;
+					pen = (1.0f/dist) * (pen*share) * COLLISION_RESOLVE_FACTOR;
 				}
 				
 				dtVmad(ag->disp, ag->disp, diff, pen);			

@@ -98,6 +98,10 @@ struct dtCrowdAgentParams
 
 	/// User defined data attached to the agent.
 	void* userData;
+
+	/// Lower is more important. In contact resolution a neighbour pushes the agent only when
+	/// it is at least as important; between equals the push is shared.
+	unsigned char priority;
 };
 
 enum MoveRequestState
@@ -213,6 +217,18 @@ class dtCrowd
 	dtObstacleAvoidanceQuery* m_obstacleQuery;
 	
 	dtProximityGrid* m_grid;
+
+	// The neighbour grid: every active agent once, by its centre, sorted by hashed cell, so
+	// a query reads each agent in range exactly once and drops none.
+	// Positions are copied in so a query reads one array, not the agents.
+	struct GridItem { float pos[3]; float height; int x, y; int agent; };
+	float m_cellSize;
+	int m_gridBuckets;
+	int* m_bucketStart;
+	GridItem* m_gridItems;
+	void buildNeighbourGrid(dtCrowdAgent** agents, const int nagents);
+	int queryNeighbours(const float* pos, const float height, const float range, const dtCrowdAgent* skip,
+						dtCrowdNeighbour* result, const int maxResult, dtCrowdAgent** agents) const;
 	
 	dtPolyRef* m_pathResult;
 	int m_maxPathResult;
@@ -246,7 +262,8 @@ public:
 	///  @param[in]		maxAgentRadius	The maximum radius of any agent that will be added to the crowd. [Limit: > 0]
 	///  @param[in]		nav				The navigation mesh to use for planning.
 	/// @return True if the initialization succeeded.
-	bool init(const int maxAgents, const float maxAgentRadius, dtNavMesh* nav);
+	/// @param[in]		neighbourCellSize	The neighbour grid's cell size; 0 for the agent radius times 3.
+	bool init(const int maxAgents, const float maxAgentRadius, dtNavMesh* nav, const float neighbourCellSize = 0.0f);
 	
 	/// Sets the shared avoidance configuration for the specified index.
 	///  @param[in]		idx		The index. [Limits: 0 <= value < #DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS]
