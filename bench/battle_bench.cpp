@@ -5,7 +5,7 @@
 // time, which a busy machine does not inflate; the wall time per frame is printed beside it.
 //   build/release/bench/battle_bench --benchmark_repetitions=5
 //   build/release/bench/battle_bench --per-side 300 --frames 600
-//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W
+//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W mean_alive=U mean_walking=K
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +29,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -133,6 +134,16 @@ public:
     bool Over() const { return !BattleManager::Instance() || BattleManager::Instance()->IsEnd(); }
     int AliveArmy() const { return BattleManager::Instance()->GetLiveArmyCount(); }
     int AliveEnemies() const { return BattleManager::Instance()->GetLiveEnemyCount(); }
+    // Units whose agent is moving: a walker steers around its neighbours, a standing one does not.
+    int Walking() const {
+        int n = 0;
+        for (const auto* list : {&BattleManager::Instance()->Armies(), &BattleManager::Instance()->Enemies()})
+            for (const auto& u : *list)
+                if (u && !u->IsDead())
+                    if (const NavMeshAgent* a = u->Agent(); a && a->isOnNavMesh() && glm::length(a->velocity()) > 0.1f)
+                        ++n;
+        return n;
+    }
 
 private:
     std::unique_ptr<World> world_;
@@ -160,15 +171,25 @@ int RunOne(int perSide, int frames) {
     BenchBattle battle(perSide);
     std::vector<double> times;
     times.reserve(frames);
+    // Units standing over the timed frames: the work a frame has grows with them, and a small
+    // battle thins out sooner.
+    double unitFrames = 0, walkerFrames = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames && !battle.Over(); ++i) times.push_back(battle.Step());
+    for (int i = 0; i < frames && !battle.Over(); ++i) {
+        unitFrames += battle.AliveArmy() + battle.AliveEnemies();
+        walkerFrames += battle.Walking();
+        times.push_back(battle.Step());
+    }
     const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     const int ran = static_cast<int>(times.size());
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    std::printf("battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f\n", perSide, ran,
-                battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0);
+    const double meanAlive = ran ? unitFrames / ran : 0.0, meanWalking = ran ? walkerFrames / ran : 0.0;
+    std::printf(
+        "battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f mean_alive=%.0f "
+        "mean_walking=%.0f\n",
+        perSide, ran, battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0, meanAlive, meanWalking);
     return 0;
 }
 
