@@ -13,6 +13,7 @@
 #include <DetourAlloc.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <execinfo.h>
 
 #include <atomic>
@@ -102,7 +103,7 @@ void PrintTopStacks(const char* name) {
     const int n = std::min(gStackCount.load(), kStacks);
     std::map<std::vector<void*>, int> counts;
     for (int i = 0; i < n; ++i)
-        ++counts[std::vector<void*>(gStacks[i].frames + 2, gStacks[i].frames + gStacks[i].depth)];
+        ++counts[std::vector<void*>(gStacks[i].frames + 1, gStacks[i].frames + gStacks[i].depth)];
     std::vector<std::pair<int, const std::vector<void*>*>> order;
     for (const auto& [stack, count] : counts) order.emplace_back(count, &stack);
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -111,7 +112,13 @@ void PrintTopStacks(const char* name) {
         const auto& stack = *order[static_cast<size_t>(k)].second;
         std::printf("-- %d x\n", order[static_cast<size_t>(k)].first);
         char** lines = backtrace_symbols(const_cast<void**>(stack.data()), static_cast<int>(stack.size()));
-        for (size_t f = 0; f < stack.size() && f < 14; ++f) std::printf("   %s\n", Symbol(lines[f]).c_str());
+        for (size_t f = 0; f < stack.size() && f < 14; ++f) {
+            // The offset in its file, for addr2line -i on a build with debug info.
+            Dl_info info{};
+            const bool found = dladdr(stack[f], &info) && info.dli_fbase;
+            const auto offset = found ? static_cast<char*>(stack[f]) - static_cast<char*>(info.dli_fbase) - 1 : 0;
+            std::printf("   %s  [%s+0x%tx]\n", Symbol(lines[f]).c_str(), found ? info.dli_fname : "?", offset);
+        }
         std::free(lines);
     }
 }
@@ -225,10 +232,10 @@ BENCHMARK(BM_HoleFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A level's own battle, reached through the bot's round.
+// A level's own battle, reached through the bot's round; the warm-up passes the skill cards.
 void BM_LevelBattleFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    Count(state, "level battle", 60, [&] {
+    Count(state, "level battle", 240, [&] {
         auto c = std::make_unique<RoundCase>(Level(level, true), GameState::Battle);
         c->round.world->RunUntil([&] { return c->Running(); }, 60 * 200);
         return c;
