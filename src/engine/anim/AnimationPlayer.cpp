@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 ENGINE_REGISTER_TYPE(engine::AnimationPlayer)
 
@@ -60,9 +61,10 @@ void AnimationPlayer::Bind() {
     for (size_t c = 0; c < channels.size(); ++c) {
         Transform* t = channels[c] == "." ? self : self->Find(channels[c]);
         if (!t) continue;  // this figure lacks the part
-        parts_.push_back({static_cast<int>(c), Ref<Transform>(t), t->localPosition(), t->localScale(),
+        parts_.push_back({static_cast<int>(c), t, Ref<Transform>(t), t->localPosition(), t->localScale(),
                           t->localRotation()});
     }
+    checkedAt_ = world()->destroyedObjects();
 }
 
 const BakedClip* AnimationPlayer::FindClip(const std::string& clip) const {
@@ -259,6 +261,14 @@ bool AnimationPlayer::LayerPose(const Layer& l, const Part& p, Pose& out) const 
 
 void AnimationPlayer::Apply() {
     dirty_ = false;
+    // Going through each part's Ref is one more scattered load per part: check them only
+    // when something was destroyed since they were last checked.
+    if (const uint64_t destroyed = world()->destroyedObjects(); destroyed != checkedAt_) {
+        checkedAt_ = destroyed;
+        for (Part& p : parts_) p.raw = p.transform.get();
+    }
+    for (const Part& p : parts_)
+        if (p.raw) p.raw->Prefetch();
     // A silent overlay costs nothing once its parts are back under the base layer.
     const Layer& l1 = layers_[1];
     const bool overlay = (l1.cur.clip || l1.fading) && (l1.weight > 0 || l1.writtenWeight != 0);
@@ -276,7 +286,7 @@ void AnimationPlayer::Apply() {
             }
         }
         if (!moved) continue;
-        Transform* t = p.transform.get();
+        Transform* t = p.raw;
         if (!t) continue;
         pose.rotation = glm::normalize(pose.rotation);  // as the transform keeps it
         // Each setter marks the part's subtree: an unchanged value (a still part of a moving

@@ -93,6 +93,7 @@ private:
     };
     struct Part {
         int channel;
+        Transform* raw;  // trusted while the world has destroyed nothing since checkedAt_
         Ref<Transform> transform;
         Vector3 position, scale;
         Quaternion rotation;
@@ -121,6 +122,7 @@ private:
     std::vector<Listener> listeners_;
     int nextListener_ = 0;
     bool dirty_ = false;
+    uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count the raw parts were checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
 };
 
