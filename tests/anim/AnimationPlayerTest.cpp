@@ -231,6 +231,49 @@ TEST_F(PlayerTest, APlayerPosedEveryOtherFrameCatchesUpTimeAndEvents) {
     EXPECT_LE(std::abs(halfHits - fullHits), 1);
 }
 
+TEST_F(PlayerTest, APartDestroyedWhilePlayingIsNoLongerWrittenAndTheOthersStillAre) {
+    player->Play("Reach");
+    player->Play("Lift", 1);
+    Step(0.1f);
+    world->DestroyImmediate(arm->gameObject());
+    // New objects made now tend to take the freed part's memory: none of them may be posed.
+    std::vector<Transform*> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(Create("Fresh" + std::to_string(i))->transform());
+    Step(0.1f, 3);
+    for (Transform* t : fresh) EXPECT_EQ(t->localPosition(), Vector3(0)) << t->name();
+    EXPECT_NEAR(leg->localPosition().y, 4, 1e-4);
+    player->Stop(1);
+    Step(0.1f);
+    EXPECT_NEAR(leg->localPosition().y, 0, 1e-4);
+}
+
+TEST_F(PlayerTest, FiguresOfOneKindShareTheirPartTableAndPoseAlike) {
+    auto figureLike = [&](const std::string& name, float armHeight) {
+        GameObject* f = Create(name);
+        Create("Arm", f->transform())->transform()->setLocalPosition(Vector3(0, armHeight, 0));
+        Create("Hand", f->transform())->transform()->setLocalPosition(Vector3(0, 0, 0.2f));
+        Create("Leg", f->transform());
+        auto* p = f->AddComponent<AnimationPlayer>();
+        p->clips = set;
+        return p;
+    };
+    AnimationPlayer* twin = figureLike("Twin", 0.5f);
+    AnimationPlayer* other = figureLike("Other", 0.7f);  // another figure pose: its own table
+    for (AnimationPlayer* p : {player, twin, other}) p->Play("Turn");
+    EXPECT_TRUE(player->SharesFigureWith(*twin));
+    EXPECT_FALSE(player->SharesFigureWith(*other));
+    for (AnimationPlayer* p : {player, twin, other}) p->Advance(0.6f);
+    const Transform* twinArm = twin->transform()->Find("Arm");
+    const Transform* otherArm = other->transform()->Find("Arm");
+    EXPECT_EQ(twinArm->localPosition(), arm->localPosition());
+    EXPECT_EQ(twinArm->localRotation(), arm->localRotation());
+    EXPECT_NE(otherArm->localPosition(), arm->localPosition());
+    // A set given to one player later binds that player anew, apart from the rest.
+    twin->clips = anim_test::SetFromJson(kSet, "Copy");
+    twin->Play("Turn");
+    EXPECT_FALSE(player->SharesFigureWith(*twin));
+}
+
 TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {
     struct Case {
         const char* json;

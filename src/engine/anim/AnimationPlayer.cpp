@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 ENGINE_REGISTER_TYPE(engine::AnimationPlayer)
 
@@ -52,17 +53,35 @@ void AnimationPlayer::Update() {
 void AnimationPlayer::Bind() {
     if (bound_ == clips) return;
     bound_ = clips;
-    parts_.clear();
+    figure_.reset();
+    raw_.clear();
+    refs_.clear();
     for (auto& l : layers_) l = Layer{.weight = l.weight};
     if (!clips) return;
     const auto& channels = clips->channels();
     Transform* self = transform();
+    std::vector<Part> parts;
     for (size_t c = 0; c < channels.size(); ++c) {
         Transform* t = channels[c] == "." ? self : self->Find(channels[c]);
         if (!t) continue;  // this figure lacks the part
-        parts_.push_back({static_cast<int>(c), Ref<Transform>(t), t->localPosition(), t->localScale(),
-                          t->localRotation()});
+        parts.push_back({static_cast<int>(c), t->localPosition(), t->localScale(), t->localRotation()});
+        raw_.push_back(t);
+        refs_.emplace_back(t);
     }
+    figure_ = ShareFigure(clips, std::move(parts));
+    checkedAt_ = world()->destroyedObjects();
+}
+
+std::shared_ptr<const AnimationPlayer::Figure> AnimationPlayer::ShareFigure(const std::shared_ptr<AnimationSet>& set,
+                                                                            std::vector<Part> parts) {
+    // Kept per set while any player holds them; a crowd has a handful of kinds per set.
+    static std::vector<std::weak_ptr<const Figure>> shared;
+    std::erase_if(shared, [](const auto& w) { return w.expired(); });
+    for (const auto& w : shared)
+        if (auto f = w.lock(); f && f->set.lock() == set && f->parts == parts) return f;
+    auto f = std::make_shared<const Figure>(Figure{set, std::move(parts)});
+    shared.push_back(f);
+    return f;
 }
 
 const BakedClip* AnimationPlayer::FindClip(const std::string& clip) const {
@@ -259,10 +278,21 @@ bool AnimationPlayer::LayerPose(const Layer& l, const Part& p, Pose& out) const 
 
 void AnimationPlayer::Apply() {
     dirty_ = false;
+    // Going through each part's Ref is one more scattered load per part: check them only
+    // when something was destroyed since they were last checked.
+    if (const uint64_t destroyed = world()->destroyedObjects(); destroyed != checkedAt_) {
+        checkedAt_ = destroyed;
+        for (size_t i = 0; i < raw_.size(); ++i) raw_[i] = refs_[i].get();
+    }
+    for (Transform* t : raw_)
+        if (t) t->Prefetch();
     // A silent overlay costs nothing once its parts are back under the base layer.
     const Layer& l1 = layers_[1];
     const bool overlay = (l1.cur.clip || l1.fading) && (l1.weight > 0 || l1.writtenWeight != 0);
-    for (const Part& p : parts_) {
+    static const std::vector<Part> kNoParts;
+    const std::vector<Part>& parts = figure_ ? figure_->parts : kNoParts;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& p = parts[i];
         Pose pose{p.position, p.scale, p.rotation};
         bool moved = LayerPose(layers_[0], p, pose);
         if (overlay) {
@@ -276,7 +306,7 @@ void AnimationPlayer::Apply() {
             }
         }
         if (!moved) continue;
-        Transform* t = p.transform.get();
+        Transform* t = raw_[i];
         if (!t) continue;
         pose.rotation = glm::normalize(pose.rotation);  // as the transform keeps it
         // Each setter marks the part's subtree: an unchanged value (a still part of a moving

@@ -70,7 +70,10 @@ public:
     // applies the pose. Update calls it with the frame time.
     void Advance(float seconds);
     // Parts the player drives on this figure (found on first play).
-    int boundPartCount() const { return static_cast<int>(parts_.size()); }
+    int boundPartCount() const { return static_cast<int>(raw_.size()); }
+    // True when both players pose their figures from one shared table of parts (same set,
+    // same figure).
+    bool SharesFigureWith(const AnimationPlayer& other) const { return figure_ && figure_ == other.figure_; }
 
     static void Reflect(TypeBuilder<AnimationPlayer>& t);
     void Start() override;
@@ -91,11 +94,17 @@ private:
         float writtenWeight = -1;
         int serial = 0;  // bumped by every play, so a listener's play stops the old events
     };
+    // A bound part's channel and figure pose. Every unit of a kind has the same figure, so
+    // its players share one table of these and keep only their own transforms.
     struct Part {
         int channel;
-        Ref<Transform> transform;
         Vector3 position, scale;
         Quaternion rotation;
+        bool operator==(const Part&) const = default;
+    };
+    struct Figure {
+        std::weak_ptr<AnimationSet> set;
+        std::vector<Part> parts;
     };
     struct Pose {
         Vector3 position, scale;
@@ -116,11 +125,17 @@ private:
     bool LayerPose(const Layer& l, const Part& p, Pose& out) const;
 
     std::array<Layer, kLayerCount> layers_;
-    std::vector<Part> parts_;
+    static std::shared_ptr<const Figure> ShareFigure(const std::shared_ptr<AnimationSet>& set,
+                                                     std::vector<Part> parts);
+
+    std::shared_ptr<const Figure> figure_;
+    std::vector<Transform*> raw_;        // per part; trusted while the world destroyed nothing since checkedAt_
+    std::vector<Ref<Transform>> refs_;  // per part
     std::shared_ptr<AnimationSet> bound_;
     std::vector<Listener> listeners_;
     int nextListener_ = 0;
     bool dirty_ = false;
+    uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count raw_ was checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
 };
 

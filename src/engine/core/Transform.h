@@ -61,19 +61,26 @@ public:
     // Bumped on every change of this transform or an ancestor; lets physics and rendering
     // notice moves cheaply.
     uint64_t version() const { return version_; }
+    // Starts loading what a pose write or a dirty walk touches, ahead of a batch of them.
+    void Prefetch() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&children_);
+    }
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    // What a pose write and a dirty walk touch comes first, close together: a crowd's
+    // transforms are scattered, so every cache line here is a miss.
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Matrix4x4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
+    std::vector<Transform*> children_;
+    Transform* parent_ = nullptr;
+    mutable Matrix4x4 world_{1.0f};
 };
 
 }  // namespace engine
