@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,55 @@ TEST_F(PlayerTest, FiguresOfOneKindShareTheirPartTableAndPoseAlike) {
     twin->clips = anim_test::SetFromJson(kSet, "Copy");
     twin->Play("Turn");
     EXPECT_FALSE(player->SharesFigureWith(*twin));
+}
+
+TEST_F(PlayerTest, FiguresOfOneKindInDifferentStatesEachGetTheirOwnPose) {
+    struct Twin {
+        AnimationPlayer* player;
+        Transform *arm, *leg;
+    };
+    auto make = [&](const std::string& name) {
+        GameObject* f = Create(name);
+        Transform* a = Create("Arm", f->transform())->transform();
+        a->setLocalPosition(Vector3(0, 0.5f, 0));
+        Create("Hand", f->transform())->transform()->setLocalPosition(Vector3(0, 0, 0.2f));
+        Transform* l = Create("Leg", f->transform())->transform();
+        auto* p = f->AddComponent<AnimationPlayer>();
+        p->clips = set;
+        return Twin{p, a, l};
+    };
+    // Both start the same clip together, then differ in one thing only.
+    struct Case {
+        const char* what;
+        std::function<void(AnimationPlayer&, AnimationPlayer&)> diverge;
+    };
+    const std::vector<Case> cases = {
+        {"clip", [](auto&, auto& b) { b.Play("Wide"); }},
+        {"time", [](auto&, auto& b) { b.Advance(0.3f); }},
+        {"fade time", [](auto& a, auto& b) { a.CrossFade("Wide", 0.5f); b.CrossFade("Wide", 0.25f); }},
+        {"overlay weight", [](auto& a, auto& b) { a.Play("Lift", 1); b.Play("Lift", 1); b.SetLayerWeight(1, 0.25f); }},
+        {"overlay clip", [](auto& a, auto& b) { a.Play("Lift", 1); b.Play("Once", 1); }},
+    };
+    for (const Case& c : cases) {
+        Twin a = make(std::string("A ") + c.what), b = make(std::string("B ") + c.what);
+        a.player->Play("Swing");
+        b.player->Play("Swing");
+        a.player->Advance(0.1f);
+        b.player->Advance(0.1f);
+        ASSERT_TRUE(a.player->SharesFigureWith(*b.player));
+        ASSERT_EQ(a.arm->localPosition(), b.arm->localPosition());
+        c.diverge(*a.player, *b.player);
+        // Posed one after the other in the same frame, as a crowd is, and the other way round.
+        for (int round = 0; round < 2; ++round) {
+            AnimationPlayer* first = round ? b.player : a.player;
+            AnimationPlayer* second = round ? a.player : b.player;
+            first->Advance(0.1f);
+            second->Advance(0.1f);
+            const bool differs =
+                a.arm->localPosition() != b.arm->localPosition() || a.leg->localPosition() != b.leg->localPosition();
+            EXPECT_TRUE(differs) << c.what << ", round " << round;
+        }
+    }
 }
 
 TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {

@@ -102,13 +102,33 @@ private:
         Quaternion rotation;
         bool operator==(const Part&) const = default;
     };
-    struct Figure {
-        std::weak_ptr<AnimationSet> set;
-        std::vector<Part> parts;
-    };
     struct Pose {
         Vector3 position, scale;
         Quaternion rotation;
+    };
+    // All a figure's pose depends on: players of one kind in the same state (a crowd started
+    // together, idling or walking in step) get one pose, computed once.
+    struct PoseKey {
+        struct Side {
+            const BakedClip* cur = nullptr;
+            const BakedClip* prev = nullptr;
+            float curTime = 0, prevTime = 0, fade = 0, fadeTime = 0;
+            bool fading = false;
+            bool operator==(const Side&) const = default;
+        };
+        Side base, over;
+        bool overlay = false;
+        float overWeight = 0;
+        bool operator==(const PoseKey&) const = default;
+    };
+    struct Figure {
+        std::weak_ptr<AnimationSet> set;
+        std::vector<Part> parts;
+        // The pose last computed for it, per part; moved false where no layer moves the part.
+        mutable bool posed = false;
+        mutable PoseKey posedFor;
+        mutable std::vector<Pose> pose;
+        mutable std::vector<char> moved;
     };
     struct Listener {
         int id;
@@ -121,6 +141,8 @@ private:
     void Report(int layer, const BakedClip& clip, float from, float to, bool includeFrom);
     void ReportEnd(const std::string& clip);
     void Apply();
+    PoseKey Key(bool overlay) const;
+    void ComputePose(const Figure& f, bool overlay) const;
     bool Sample(const State& s, const Part& p, Pose& out) const;
     bool LayerPose(const Layer& l, const Part& p, Pose& out) const;
 
