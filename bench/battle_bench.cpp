@@ -5,7 +5,7 @@
 // time, which a busy machine does not inflate; the wall time per frame is printed beside it.
 //   build/release/bench/battle_bench --benchmark_repetitions=5
 //   build/release/bench/battle_bench --per-side 300 --frames 600
-//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W
+//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W mean_alive=U mean_walking=K
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,122 +21,27 @@
 
 #include <unistd.h>
 
-#include "engine/content/Prefab.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "engine/nav/NavMeshSurface.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
+#include "BenchScenes.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Unit.h"
-#include "game/battle/targeting/FindNearestUnitManager.h"
-#include "game/data/GameSetting.h"
-#include "game/flow/GameBootstrap.h"
-#include "game/flow/GameController.h"
-#include "game/flow/GameStates.h"
-#include "game/hole/Hole.h"
-#include "game/level/ArenaManager.h"
-#include "game/level/HoleMapManager.h"
-#include "game/level/Level.h"
-#include "game/level/UnitFactory.h"
 
 using namespace engine;
 
 namespace {
 
-// Swordsmen, spears and axes in front; archers, gunners and bomb throwers behind.
-const char* const kKinds[] = {"SamuraiKiem", "Ninja", "Viking", "LaMa", "SamuraiCung", "ChienBinhGun",
-                              "ThoDanCung", "ChienBinhNemBomb"};
+using bench::BenchBattle;
 
-// A battle of `perSide` against `perSide` in a fresh world, started and ready to step.
-class BenchBattle {
-public:
-    explicit BenchBattle(int perSide) {
-        Debug::SetEchoToStderr(false);
-        world_ = std::make_unique<World>();
-        GameBootstrap::Install(*world_);
-        SceneManager::LoadScene("Gameplay");
-        world_->RunFrames(2);
-        GameController* gc = GameController::Instance();
-        // The round is over: the map and the hole make way for the arena.
-        if (gc->Hole) gc->Hole->gameObject()->SetActive(false);
-        if (gc->HoleMapManager) gc->HoleMapManager->gameObject()->SetActive(false);
-        if (gc->HoleGroundCollider) gc->HoleGroundCollider->setEnabled(false);
-        if (Level* level = gc->Level())
-            for (auto& u : level->Armies)
-                if (u) u->gameObject()->SetActive(false);
-        Time::setFixedDeltaTime(0.04f);
-        Physics::setGravity(Vector3(0, -GameSetting::Instance()->GravityBattle, 0));
-
-        // An arena as wide as the armies need, walled, its navmesh built at once.
-        const int columns = 24;
-        const float spacingX = 1.4f, spacingZ = 1.6f;
-        const int rows = (perSide + columns - 1) / columns;
-        const float depth = 2 * (6 + rows * spacingZ) + 16;
-        const float width = columns * spacingX + 24;
-        Json arena = Json::parse(R"({"name": "BenchArena", "children": [
-            {"name": "Ground", "layer": 6, "components": [{"type": "BoxCollider"}, {"type": "NavBoxSource", "walkable": true}]}]})");
-        arena["children"][0]["position"] = {0, -0.5, 0};
-        arena["children"][0]["scale"] = {width, 1, depth};
-        GameObject* arenaRoot = Prefab::InstantiateJson(arena, gc->ArenaManager->transform());
-        static_cast<void>(arenaRoot);
-        gc->ArenaManager->GetComponent<NavMeshSurface>()->BuildNavMesh();
-
-        BattleManager* manager = BattleManager::Instance();
-        const BattleGrid grid(columns, spacingX, spacingZ);
-        std::vector<Unit*> army, enemies;
-        for (int i = 0; i < perSide; ++i) {
-            const std::string kind = kKinds[i % (sizeof kKinds / sizeof *kKinds)];
-            army.push_back(gc->UnitFactory->CreateArmy(kind));
-            enemies.push_back(gc->UnitFactory->CreateEnemy(kind));
-        }
-        grid.PlaceUnits(army, Vector3(0, 0, -6));
-        grid.PlaceUnits(enemies, Vector3(0, 0, -6));
-        for (Unit* e : enemies) {  // the mirror image: facing the army from +z
-            Vector3 p = e->transform()->position();
-            e->transform()->setPosition(Vector3(-p.x, 0, -p.z));
-            e->transform()->setRotation(Quaternion(Vector3(0, glm::radians(180.0f), 0)));
-        }
-        for (Unit* u : army) {
-            u->SetMode(Unit::Mode::Battle);
-            manager->AddArmy(u);
-        }
-        for (Unit* e : enemies) {
-            manager->AddEnemy(e);
-            e->SetMode(Unit::Mode::Battle);
-        }
-        FindNearestUnitManager::Instance()->Init(manager->Armies(), manager->Enemies());
-        world_->RunFrames(1);
-        manager->StartBattle();
-        // The first steps choose targets and plan paths; the bench measures the fight.
-        world_->RunFrames(30);
-    }
-    ~BenchBattle() {
-        world_.reset();
-    }
-    // One frame; the CPU time it took, in microseconds.
-    double Step() {
-        const double t0 = ThreadMicros();
-        world_->Step();
-        return ThreadMicros() - t0;
-    }
-    static double ThreadMicros() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1e6 + ts.tv_nsec * 1e-3;
-    }
-    bool Over() const { return !BattleManager::Instance() || BattleManager::Instance()->IsEnd(); }
-    int AliveArmy() const { return BattleManager::Instance()->GetLiveArmyCount(); }
-    int AliveEnemies() const { return BattleManager::Instance()->GetLiveEnemyCount(); }
-
-private:
-    std::unique_ptr<World> world_;
-};
+// Units whose agent is moving: a walker steers around its neighbours, a standing one does not.
+int Walking() {
+    int n = 0;
+    for (const auto* list : {&BattleManager::Instance()->Armies(), &BattleManager::Instance()->Enemies()})
+        for (const auto& u : *list)
+            if (u && !u->IsDead())
+                if (const NavMeshAgent* a = u->Agent(); a && a->isOnNavMesh() && glm::length(a->velocity()) > 0.1f)
+                    ++n;
+    return n;
+}
 
 void BM_Battle(benchmark::State& state) {
     const int perSide = static_cast<int>(state.range(0));
@@ -160,15 +65,25 @@ int RunOne(int perSide, int frames) {
     BenchBattle battle(perSide);
     std::vector<double> times;
     times.reserve(frames);
+    // Units standing and walking over the timed frames: the work a frame has grows with them,
+    // and a small battle thins out sooner.
+    double unitFrames = 0, walkerFrames = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames && !battle.Over(); ++i) times.push_back(battle.Step());
+    for (int i = 0; i < frames && !battle.Over(); ++i) {
+        unitFrames += battle.AliveArmy() + battle.AliveEnemies();
+        walkerFrames += Walking();
+        times.push_back(battle.Step());
+    }
     const double wall = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
     const int ran = static_cast<int>(times.size());
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    std::printf("battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f\n", perSide, ran,
-                battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0);
+    const double meanAlive = ran ? unitFrames / ran : 0.0, meanWalking = ran ? walkerFrames / ran : 0.0;
+    std::printf(
+        "battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f mean_alive=%.0f "
+        "mean_walking=%.0f\n",
+        perSide, ran, battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0, meanAlive, meanWalking);
     return 0;
 }
 

@@ -21,24 +21,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/content/Resources.h"
-#include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
-#include "game/battle/Unit.h"
-#include "game/data/Profile.h"
-#include "game/flow/GameBootstrap.h"
-#include "game/flow/GameController.h"
-#include "game/hole/AutoplayBot.h"
-#include "game/hole/Hole.h"
-#include "game/level/JsonLevel.h"
-#include "game/level/Level.h"
-#include "game/level/LevelLoader.h"
-#include "game/level/UnitFactory.h"
-#include "platform/FakeServices.h"
-#include "platform/Platform.h"
+#include "BenchScenes.h"
 
 namespace {
 // operator new calls, counted while a frame is measured.
@@ -59,65 +42,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-struct Round {
-    std::unique_ptr<engine::World> world;
-    AutoplayBot* bot = nullptr;
-    bool fixedMap = false;
-
-    GameController* gc() const { return GameController::Instance(); }
-    bool InState(GameState s) const { return gc() && gc()->HasCurrentState() && gc()->CurrentState() == s; }
-
-    // The gameplay scene at level 27 (the densest layout); with `items` above its count, its
-    // unit kinds are laid on a grid over the map instead: rows of 16 going back, or with
-    // `fixedMap`, a grid over one area that gets denser with the count.
-    explicit Round(int items, bool fixedMap = false) : fixedMap(fixedMap) {
-        engine::Debug::SetEchoToStderr(false);
-        const auto dir = std::filesystem::temp_directory_path() / "sinkhole-hole-bench";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::Paths::SetDataDir(dir.string());
-        world = std::make_unique<engine::World>();
-        platform::Platform::Install(std::make_unique<platform::FakeAnalytics>());
-        GameBootstrap::Install(*world);
-        Profile::Instance().SetLevel(27);
-        engine::SceneManager::LoadScene("Gameplay");
-        world->RunUntil([&] { return InState(GameState::Menu); }, 600);
-        ::Level* level = gc()->Level();
-        if (items > level->ItemCount()) Relayout(*level, items);
-        bot = world->CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
-        world->RunUntil([&] { return InState(GameState::Hole); }, 600);
-    }
-
-    void Relayout(::Level& level, int items) {
-        const JsonLevel layout = JsonLevel::Parse(LevelLoader::ReadLayout("Level27"), "LevelDatas/Level27");
-        for (auto& u : level.Armies)
-            if (u) world->DestroyImmediate(u->gameObject());
-        level.Armies.clear();
-        // 40 x 60 of map: 16 across, rows 2.4 apart, leaving the hole's start clear.
-        int across = 16;
-        float dx = 2.5f, dz = 2.1f;
-        if (fixedMap) {
-            // The area the 320 take: 37.5 across, 42 deep.
-            across = std::max(1, static_cast<int>(std::lround(std::sqrt(items * 37.5f / 42.0f))));
-            const int rows = (items + across - 1) / across;
-            dx = 37.5f / static_cast<float>(across);
-            dz = 42.0f / static_cast<float>(rows);
-        }
-        for (int i = 0; i < items; ++i) {
-            const JsonUnit& kind = layout.jsonUnits[static_cast<size_t>(i) % layout.jsonUnits.size()];
-            Unit* u = gc()->UnitFactory->CreateArmy(kind.unitID);
-            u->transform()->SetParent(level.transform());
-            const float s = u->Stats->FixScale;
-            u->transform()->setLocalScale(engine::Vector3(s, s, s));
-            u->SetMode(Unit::Mode::Hole);
-            const float x = -18.75f + dx * static_cast<float>(i % across);
-            const float z = -13.0f + dz * static_cast<float>(i / across);
-            u->transform()->setPosition(engine::Vector3(x, 0, z));
-            u->transform()->setLocalEulerAngles(engine::Vector3(0, 180, 0));
-            level.Armies.emplace_back(u);
-        }
-    }
-};
+using bench::Round;
 
 // Measures `state`'s frames of hole rounds made by `make`, a new one whenever the last ends.
 template <class Make>

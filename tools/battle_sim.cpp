@@ -8,14 +8,17 @@
 //   battle_sim ... --assets DIR                 content from another folder
 // Prints: sim level=N army=A enemies=E result=won|lost left=L seconds=S
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/content/Prefab.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -41,47 +44,111 @@ bool Running(GameController* gc) {
     return gc && gc->HasCurrentState() && gc->CurrentState() != GameState::Win && gc->CurrentState() != GameState::Lose;
 }
 
+const char* const kUsage =
+    "Usage: battle_sim [--level N] [--share S | --army KIND:N,...] [--seed S] [--assets DIR]\n"
+    "  --level N        the level whose battle to play (1 or more; default 1)\n"
+    "  --share S        the smallest share S of the map's army, S in (0, 1] (default 1)\n"
+    "  --army LIST      an army of one's own: KIND:N,... (N from 1 to 1000; KIND alone is one),\n"
+    "                   KIND a template name under <assets>/Armies\n"
+    "  --seed S         a whole number from 0 to 4294967295 for the fight's random choices\n"
+    "  --assets DIR     content from another folder\n"
+    "Prints: sim level=N army=A enemies=E result=won|lost left=L seconds=S\n";
+
+// Thrown for a bad command line; main prints it with the usage and exits 2.
+struct UsageError {
+    std::string what;
+};
+
+long long WholeNumber(const std::string& flag, const std::string& v, long long lo, long long hi) {
+    long long out = 0;
+    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+    if (ec != std::errc() || p != v.data() + v.size() || out < lo || out > hi)
+        throw UsageError{flag + " expects a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", got '" + v + "'"};
+    return out;
+}
+
 std::vector<std::pair<std::string, int>> ParseArmy(const std::string& list) {
     std::vector<std::pair<std::string, int>> out;
     size_t at = 0;
-    while (at < list.size()) {
+    while (at <= list.size()) {
         size_t end = list.find(',', at);
         if (end == std::string::npos) end = list.size();
         const std::string item = list.substr(at, end - at);
         const size_t colon = item.find(':');
-        out.emplace_back(item.substr(0, colon), colon == std::string::npos ? 1 : std::atoi(item.c_str() + colon + 1));
+        const std::string kind = item.substr(0, colon);
+        if (kind.empty())
+            throw UsageError{"--army expects KIND:N,... with a unit kind in each item, got '" + list + "'"};
+        const int n = colon == std::string::npos
+                          ? 1
+                          : static_cast<int>(WholeNumber("--army's count for " + kind, item.substr(colon + 1), 1, 1000));
+        out.emplace_back(kind, n);
         at = end + 1;
     }
     return out;
 }
 
-}  // namespace
+// The army kinds the content offers, for the message about one it does not.
+std::string ArmyKinds() {
+    std::vector<std::string> kinds;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(Paths::AssetsDir() + "/Armies", ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") kinds.push_back(e.path().stem().string());
+    std::sort(kinds.begin(), kinds.end());
+    std::string out;
+    for (const auto& k : kinds) out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     int level = 1;
     float share = 1;
+    bool shareGiven = false;
     std::string army, assets;
-    long seed = -1;
+    long long seed = -1;
     for (int i = 1; i < argc; ++i) {
-        auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
-        if (!std::strcmp(argv[i], "--level")) level = std::atoi(next().c_str());
-        else if (!std::strcmp(argv[i], "--share")) share = static_cast<float>(std::atof(next().c_str()));
-        else if (!std::strcmp(argv[i], "--army")) army = next();
-        else if (!std::strcmp(argv[i], "--assets")) assets = next();
-        else if (!std::strcmp(argv[i], "--seed")) seed = std::atol(next().c_str());
-        else {
-            std::fprintf(stderr, "battle_sim: unknown option %s\n", argv[i]);
-            return 2;
+        const std::string flag = argv[i];
+        auto next = [&] {
+            if (i + 1 >= argc) throw UsageError{flag + " needs a value"};
+            return std::string(argv[++i]);
+        };
+        if (flag == "--help" || flag == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (flag == "--level") {
+            level = static_cast<int>(WholeNumber(flag, next(), 1, 100000));
+        } else if (flag == "--share") {
+            const std::string v = next();
+            char* end = nullptr;
+            const double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !(s > 0 && s <= 1))
+                throw UsageError{"--share expects a number in (0, 1], got '" + v + "'"};
+            share = static_cast<float>(s);
+            shareGiven = true;
+        } else if (flag == "--army") {
+            army = next();
+        } else if (flag == "--assets") {
+            assets = next();
+            std::error_code ec;
+            if (!std::filesystem::is_directory(assets + "/Armies", ec))
+                throw UsageError{"--assets: '" + assets + "' is not a content folder (it has no Armies/)"};
+        } else if (flag == "--seed") {
+            seed = WholeNumber(flag, next(), 0, 4294967295LL);
+        } else {
+            throw UsageError{"unknown option '" + flag + "'"};
         }
     }
-    if (level < 1 || share <= 0 || share > 1) {
-        std::fprintf(stderr, "battle_sim: --level needs 1 or more, --share a value in (0, 1]\n");
-        return 2;
-    }
+    const std::vector<std::pair<std::string, int>> ownArmy =
+        army.empty() ? std::vector<std::pair<std::string, int>>{} : ParseArmy(army);
+    if (shareGiven && !ownArmy.empty()) throw UsageError{"--share and --army exclude each other: pick one"};
     if (!assets.empty()) Paths::SetAssetsDir(assets);
     Debug::SetEchoToStderr(false);
     auto world = std::make_unique<World>();
     GameBootstrap::Install(*world);
+    for (const auto& [kind, n] : ownArmy)
+        if (!Prefab::Exists("Armies/" + kind))
+            throw UsageError{"--army: no unit kind '" + kind + "' in " + Paths::AssetsDir() + "/Armies; the kinds are " +
+                             ArmyKinds()};
     Profile& profile = Profile::Instance();
     profile.SetLevel(level);
     profile.SetIsSwipeTutorialComplete(true);
@@ -104,8 +171,8 @@ int main(int argc, char** argv) {
     }
     ::Level* map = gc->Level();
     std::vector<Unit*> taken;
-    if (!army.empty()) {
-        for (const auto& [kind, n] : ParseArmy(army))
+    if (!ownArmy.empty()) {
+        for (const auto& [kind, n] : ownArmy)
             for (int k = 0; k < n; ++k) {
                 Unit* u = gc->UnitFactory->CreateArmy(kind);
                 u->transform()->SetParent(map->transform());
@@ -144,4 +211,19 @@ int main(int argc, char** argv) {
     std::printf("sim level=%d army=%d enemies=%d result=%s left=%d seconds=%.1f\n", level, armyCount, enemyCount,
                 Running(gc) ? "unfinished" : won ? "won" : "lost", left, start < 0 ? 0.0 : Time::timeAsDouble() - start);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "battle_sim: %s\n%s", e.what.c_str(), kUsage);
+        return 2;
+    } catch (const std::exception& e) {
+        // A content fault: the game's own text, which names the file.
+        std::fprintf(stderr, "battle_sim: %s\n", e.what());
+        return 1;
+    }
 }

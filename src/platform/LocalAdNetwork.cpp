@@ -340,6 +340,7 @@ void LocalAdNetwork::Tick(float dt) {
     }
     RefreshViews();
     // Callbacks queued by them go out with the next step.
+    if (pending_.empty()) return;  // moving even an empty deque allocates
     auto batch = std::move(pending_);
     pending_.clear();
     for (auto& fn : batch) fn();

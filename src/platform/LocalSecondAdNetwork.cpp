@@ -268,6 +268,7 @@ void LocalSecondAdNetwork::Tick(float dt) {
         if (appOpenLeft_ <= 0) CloseAppOpen();
     }
     RefreshViews();
+    if (events_.empty()) return;  // moving even an empty deque allocates
     auto batch = std::move(events_);
     events_.clear();
     for (auto& fn : batch) fn();

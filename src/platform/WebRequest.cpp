@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <thread>
@@ -55,9 +56,38 @@ int Left(SteadyClock::time_point deadline) {
     return ms > 0 ? static_cast<int>(ms) : 0;
 }
 
+enum class Ready { Yes, TimedOut, Cancelled };
+
+Ready WaitFor(int fd, short events, SteadyClock::time_point deadline, const SocketWebRequest::Cancel* cancel) {
+    pollfd p[2] = {{fd, events, 0}, {cancel ? cancel->Fd() : -1, POLLIN, 0}};
+    int n;
+    do {
+        n = ::poll(p, cancel ? 2 : 1, Left(deadline));
+    } while (n < 0 && errno == EINTR);
+    if (cancel && cancel->Signalled()) return Ready::Cancelled;
+    return n > 0 ? Ready::Yes : Ready::TimedOut;
+}
+
 }  // namespace
 
-std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) {
+SocketWebRequest::Cancel::Cancel() {
+    if (::pipe(pipe_) == 0)
+        for (int fd : pipe_) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+SocketWebRequest::Cancel::~Cancel() {
+    for (int fd : pipe_)
+        if (fd >= 0) ::close(fd);
+}
+
+void SocketWebRequest::Cancel::Signal() {
+    signalled_.store(true, std::memory_order_release);
+    // Never read: the byte keeps the descriptor readable for every wait, now and later.
+    const char byte = 1;
+    if (pipe_[1] >= 0) (void)!::write(pipe_[1], &byte, 1);
+}
+
+std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds, const Cancel* cancel) {
     Url u;
     if (std::string bad = ParseUrl(url, u); !bad.empty()) return bad;
     const int seconds = timeoutSeconds > 0 ? timeoutSeconds : ceilingSeconds;
@@ -71,6 +101,8 @@ std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) 
     if (int rc = ::getaddrinfo(u.host.c_str(), u.port.c_str(), &hints, &found); rc != 0)
         return "Cannot resolve destination host " + u.host + ": " + ::gai_strerror(rc);
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
+    if (cancel && cancel->Signalled()) return kCancelled;
+    auto wait = [&](int fd, short events) { return WaitFor(fd, events, deadline, cancel); };
 
     std::string lastError = "Cannot connect to destination host";
     for (addrinfo* a = found; a; a = a->ai_next) {
@@ -82,8 +114,7 @@ std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) 
             lastError = std::string("Cannot connect to destination host: ") + std::strerror(errno);
             continue;
         }
-        pollfd p{s.fd, POLLOUT, 0};
-        if (::poll(&p, 1, Left(deadline)) <= 0) return timedOut;
+        if (Ready r = wait(s.fd, POLLOUT); r != Ready::Yes) return r == Ready::Cancelled ? kCancelled : timedOut;
         int soError = 0;
         socklen_t len = sizeof soError;
         ::getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &soError, &len);
@@ -95,8 +126,7 @@ std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) 
             "GET " + u.path + " HTTP/1.1\r\nHost: " + u.host + "\r\nUser-Agent: SinkholeSiege\r\nConnection: close\r\n\r\n";
         size_t sent = 0;
         while (sent < request.size()) {
-            p = {s.fd, POLLOUT, 0};
-            if (::poll(&p, 1, Left(deadline)) <= 0) return timedOut;
+            if (Ready r = wait(s.fd, POLLOUT); r != Ready::Yes) return r == Ready::Cancelled ? kCancelled : timedOut;
             const ssize_t n = ::send(s.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return std::string("Send failed: ") + std::strerror(errno);
             if (n > 0) sent += static_cast<size_t>(n);
@@ -104,8 +134,7 @@ std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) 
         // The status line is all the probe needs.
         std::string head;
         while (head.find("\r\n") == std::string::npos) {
-            p = {s.fd, POLLIN, 0};
-            if (::poll(&p, 1, Left(deadline)) <= 0) return timedOut;
+            if (Ready r = wait(s.fd, POLLIN); r != Ready::Yes) return r == Ready::Cancelled ? kCancelled : timedOut;
             char buf[512];
             const ssize_t n = ::recv(s.fd, buf, sizeof buf, 0);
             if (n == 0) return "The server closed the connection without an answer";
@@ -127,10 +156,30 @@ std::string SocketWebRequest::Fetch(const std::string& url, int timeoutSeconds) 
 }
 
 std::shared_ptr<WebRequestHandle> SocketWebRequest::Get(const std::string& url, int timeoutSeconds) {
+    // Finish is a worker's last step, so a done worker joins at once.
+    std::erase_if(workers_, [](Worker& w) {
+        if (!w.handle->Done()) return false;
+        w.thread.join();
+        return true;
+    });
     auto handle = std::make_shared<WebRequestHandle>();
-    // Detached: the handle outlives whoever stops waiting, and the deadline ends the thread.
-    std::thread([handle, url, timeoutSeconds] { handle->Finish(Fetch(url, timeoutSeconds)); }).detach();
+    workers_.push_back({std::thread([handle, url, timeoutSeconds, cancel = cancel_] {
+                            handle->Finish(Fetch(url, timeoutSeconds, cancel.get()));
+                        }),
+                        handle});
     return handle;
+}
+
+SocketWebRequest::~SocketWebRequest() {
+    cancel_->Signal();
+    const auto until = SteadyClock::now() + std::chrono::milliseconds(exitWaitMilliseconds);
+    for (Worker& w : workers_) {
+        while (!w.handle->Done() && SteadyClock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (w.handle->Done())
+            w.thread.join();
+        else
+            w.thread.detach();  // in the name lookup; it owns what it touches
+    }
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -42,13 +44,47 @@ public:
 // below 400 is a success; no answer in time, a refused connection, an unknown host or a
 // 4xx/5xx status is an error. A request without a time-out still gives up after
 // `ceilingSeconds`, so no worker waits forever on a silent server.
+//
+// Each request runs on a worker this object owns. Destroying it (the game quitting) ends the
+// requests still waiting on the network with kCancelled and joins their workers at once. Only
+// the system's name lookup cannot be interrupted: a worker still in it after
+// `exitWaitMilliseconds` is let go, and it ends on its own, holding nothing of this object.
 class SocketWebRequest : public IWebRequest {
 public:
     static constexpr int ceilingSeconds = 30;
+    static constexpr int exitWaitMilliseconds = 100;
+    static constexpr const char* kCancelled = "Request cancelled: the game is closing";
+
+    // Signalled once; every wait on the network watches its descriptor.
+    class Cancel {
+    public:
+        Cancel();
+        ~Cancel();
+        Cancel(const Cancel&) = delete;
+        Cancel& operator=(const Cancel&) = delete;
+        void Signal();
+        bool Signalled() const { return signalled_.load(std::memory_order_acquire); }
+        int Fd() const { return pipe_[0]; }
+
+    private:
+        int pipe_[2] = {-1, -1};
+        std::atomic<bool> signalled_{false};
+    };
+
+    ~SocketWebRequest() override;
     std::shared_ptr<WebRequestHandle> Get(const std::string& url, int timeoutSeconds) override;
 
-    // Runs one request on this thread; the error text, or "" for an answer.
-    static std::string Fetch(const std::string& url, int timeoutSeconds);
+    // Runs one request on this thread; the error text, or "" for an answer. Once `cancel` is
+    // signalled the request ends with kCancelled.
+    static std::string Fetch(const std::string& url, int timeoutSeconds, const Cancel* cancel = nullptr);
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<WebRequestHandle> handle;
+    };
+    std::shared_ptr<Cancel> cancel_ = std::make_shared<Cancel>();
+    std::vector<Worker> workers_;  // the main loop's alone
 };
 
 }  // namespace platform

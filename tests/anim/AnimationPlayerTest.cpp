@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,98 @@ TEST_F(PlayerTest, APlayerPosedEveryOtherFrameCatchesUpTimeAndEvents) {
     RunFrames(1);
     EXPECT_GE(halfHits, 3);
     EXPECT_LE(std::abs(halfHits - fullHits), 1);
+}
+
+TEST_F(PlayerTest, APartDestroyedWhilePlayingIsNoLongerWrittenAndTheOthersStillAre) {
+    player->Play("Reach");
+    player->Play("Lift", 1);
+    Step(0.1f);
+    world->DestroyImmediate(arm->gameObject());
+    // New objects made now tend to take the freed part's memory: none of them may be posed.
+    std::vector<Transform*> fresh;
+    for (int i = 0; i < 8; ++i) fresh.push_back(Create("Fresh" + std::to_string(i))->transform());
+    Step(0.1f, 3);
+    for (Transform* t : fresh) EXPECT_EQ(t->localPosition(), Vector3(0)) << t->name();
+    EXPECT_NEAR(leg->localPosition().y, 4, 1e-4);
+    player->Stop(1);
+    Step(0.1f);
+    EXPECT_NEAR(leg->localPosition().y, 0, 1e-4);
+}
+
+TEST_F(PlayerTest, FiguresOfOneKindShareTheirPartTableAndPoseAlike) {
+    auto figureLike = [&](const std::string& name, float armHeight) {
+        GameObject* f = Create(name);
+        Create("Arm", f->transform())->transform()->setLocalPosition(Vector3(0, armHeight, 0));
+        Create("Hand", f->transform())->transform()->setLocalPosition(Vector3(0, 0, 0.2f));
+        Create("Leg", f->transform());
+        auto* p = f->AddComponent<AnimationPlayer>();
+        p->clips = set;
+        return p;
+    };
+    AnimationPlayer* twin = figureLike("Twin", 0.5f);
+    AnimationPlayer* other = figureLike("Other", 0.7f);  // another figure pose: its own table
+    for (AnimationPlayer* p : {player, twin, other}) p->Play("Turn");
+    EXPECT_TRUE(player->SharesFigureWith(*twin));
+    EXPECT_FALSE(player->SharesFigureWith(*other));
+    for (AnimationPlayer* p : {player, twin, other}) p->Advance(0.6f);
+    const Transform* twinArm = twin->transform()->Find("Arm");
+    const Transform* otherArm = other->transform()->Find("Arm");
+    EXPECT_EQ(twinArm->localPosition(), arm->localPosition());
+    EXPECT_EQ(twinArm->localRotation(), arm->localRotation());
+    EXPECT_NE(otherArm->localPosition(), arm->localPosition());
+    // A set given to one player later binds that player anew, apart from the rest.
+    twin->clips = anim_test::SetFromJson(kSet, "Copy");
+    twin->Play("Turn");
+    EXPECT_FALSE(player->SharesFigureWith(*twin));
+}
+
+TEST_F(PlayerTest, FiguresOfOneKindInDifferentStatesEachGetTheirOwnPose) {
+    struct Twin {
+        AnimationPlayer* player;
+        Transform *arm, *leg;
+    };
+    auto make = [&](const std::string& name) {
+        GameObject* f = Create(name);
+        Transform* a = Create("Arm", f->transform())->transform();
+        a->setLocalPosition(Vector3(0, 0.5f, 0));
+        Create("Hand", f->transform())->transform()->setLocalPosition(Vector3(0, 0, 0.2f));
+        Transform* l = Create("Leg", f->transform())->transform();
+        auto* p = f->AddComponent<AnimationPlayer>();
+        p->clips = set;
+        return Twin{p, a, l};
+    };
+    // Both start the same clip together, then differ in one thing only.
+    struct Case {
+        const char* what;
+        std::function<void(AnimationPlayer&, AnimationPlayer&)> diverge;
+    };
+    const std::vector<Case> cases = {
+        {"clip", [](auto&, auto& b) { b.Play("Wide"); }},
+        {"time", [](auto&, auto& b) { b.Advance(0.3f); }},
+        {"fade time", [](auto& a, auto& b) { a.CrossFade("Wide", 0.5f); b.CrossFade("Wide", 0.25f); }},
+        {"overlay weight", [](auto& a, auto& b) { a.Play("Lift", 1); b.Play("Lift", 1); b.SetLayerWeight(1, 0.25f); }},
+        {"overlay clip", [](auto& a, auto& b) { a.Play("Lift", 1); b.Play("Once", 1); }},
+    };
+    for (const Case& c : cases) {
+        Twin a = make(std::string("A ") + c.what), b = make(std::string("B ") + c.what);
+        a.player->Play("Swing");
+        b.player->Play("Swing");
+        a.player->Advance(0.1f);
+        b.player->Advance(0.1f);
+        ASSERT_TRUE(a.player->SharesFigureWith(*b.player));
+        ASSERT_EQ(a.arm->localPosition(), b.arm->localPosition());
+        c.diverge(*a.player, *b.player);
+        // Posed one after the other in the same frame, as a crowd is, and the other way round.
+        for (int round = 0; round < 2; ++round) {
+            AnimationPlayer* first = round ? b.player : a.player;
+            AnimationPlayer* second = round ? a.player : b.player;
+            first->Advance(0.1f);
+            second->Advance(0.1f);
+            const bool differs =
+                a.arm->localPosition() != b.arm->localPosition() || a.leg->localPosition() != b.leg->localPosition();
+            EXPECT_TRUE(differs) << c.what << ", round " << round;
+        }
+    }
 }
 
 TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {

@@ -77,6 +77,15 @@ struct FaultCase {
 
 class FaultTest : public ContentValidatorTest, public ::testing::WithParamInterface<FaultCase> {};
 
+// Most faults are one change to one file's JSON.
+std::function<void(ContentValidatorTest&)> Edit(std::string file, std::function<void(ordered_json&)> change) {
+    return [file = std::move(file), change = std::move(change)](ContentValidatorTest& t) {
+        auto j = t.Read(file);
+        change(j);
+        t.Write(file, j);
+    };
+}
+
 TEST_P(FaultTest, IsReported) {
     GetParam().breakIt(*this);
     auto problems = Problems();
@@ -86,39 +95,30 @@ TEST_P(FaultTest, IsReported) {
                        << Joined(problems);
 }
 
+// A catalogue of the plain skin twice: the first skin for sale is missing and one is repeated.
+void TwoPlainSkins(ContentValidatorTest& t) {
+    t.Write("HoleSkinDataList.json", ordered_json::parse(R"({"skinList": [{"skinType": "None"},
+        {"skinType": "None"}]})"));
+    Edit("DataManager.json", [](ordered_json& j) { j["holeSkinDataList"] = "@HoleSkinDataList"; })(t);
+}
+
 const FaultCase kFaults[] = {
     {"DuplicateInstanceId",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Level01.json");
-         j["jsonUnits"][1]["instanceID"] = 101;
-         t.Write("LevelDatas/Level01.json", j);
-     },
+     Edit("LevelDatas/Level01.json", [](ordered_json& j) { j["jsonUnits"][1]["instanceID"] = 101; }),
      "LevelDatas/Level01.json: jsonUnits[1]: instanceID 101 is also used by LevelDatas/Level01.json "
      "jsonUnits[0]"},
     {"InstanceIdSharedWithTheBattle",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Battle01.json");
-         j["jsonUnits"][0]["instanceID"] = 102;
-         t.Write("LevelDatas/Battle01.json", j);
-     },
+     Edit("LevelDatas/Battle01.json", [](ordered_json& j) { j["jsonUnits"][0]["instanceID"] = 102; }),
      "LevelDatas/Battle01.json: jsonUnits[0]: instanceID 102 is also used by LevelDatas/Level01.json "
      "jsonUnits[1]"},
     {"UnknownUnitId",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Battle01.json");
-         j["jsonUnits"][0]["unitID"] = "Ninja9";
-         t.Write("LevelDatas/Battle01.json", j);
-     },
+     Edit("LevelDatas/Battle01.json", [](ordered_json& j) { j["jsonUnits"][0]["unitID"] = "Ninja9"; }),
      "LevelDatas/Battle01.json: jsonUnits[0]: unknown unit id \"Ninja9\"; use a unit kind (UnitIds)"},
     {"KindWithoutEnemyTemplate",
      [](ContentValidatorTest& t) { fs::remove(t.root / "Enemies/NinjaEnemy.json"); },
      "LevelDatas/Battle01.json: jsonUnits[0]: no working template Enemies/NinjaEnemy.json for \"Ninja\""},
     {"TemplateThatDoesNotInstantiate",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("Armies/Ninja.json");
-         j["components"].push_back({{"type", "Jetpack"}});
-         t.Write("Armies/Ninja.json", j);
-     },
+     Edit("Armies/Ninja.json", [](ordered_json& j) { j["components"].push_back({{"type", "Jetpack"}}); }),
      "Armies/Ninja.json: does not instantiate:"},
     {"TemplateWithTheWrongStats",
      [](ContentValidatorTest& t) {
@@ -134,11 +134,7 @@ const FaultCase kFaults[] = {
      },
      "UnitStats/Ninja3.json: UnitID \"Ninja3\" is not a unit kind"},
     {"MoneyIdWithoutTemplate",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Level02.json");
-         j["moneyItems"][0]["unitID"] = "Diamond";
-         t.Write("LevelDatas/Level02.json", j);
-     },
+     Edit("LevelDatas/Level02.json", [](ordered_json& j) { j["moneyItems"][0]["unitID"] = "Diamond"; }),
      "LevelDatas/Level02.json: moneyItems[0]: no money-item template with ID \"Diamond\""},
     {"MoneyIdTheSceneDoesNotRegister",
      [](ContentValidatorTest& t) {
@@ -154,27 +150,21 @@ const FaultCase kFaults[] = {
      },
      "LevelDatas/Level01.json: jsonUnits[0]: (-2, 0) is 1.5 from the hole's start (-2, 1.5); keep 1.75 clear"},
     {"UnitOffTheMap",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Level01.json");
-         j["jsonUnits"][0]["positionZ"] = 15.2;
-         t.Write("LevelDatas/Level01.json", j);
-     },
+     Edit("LevelDatas/Level01.json", [](ordered_json& j) { j["jsonUnits"][0]["positionZ"] = 15.2; }),
      "LevelDatas/Level01.json: jsonUnits[0]: (-2, 15.2) is off the ground of HoleMaps/Map01.json"},
     {"UnitInsideScenery",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Level01.json");
-         j["jsonUnits"][1]["positionX"] = 5.2;
-         j["jsonUnits"][1]["positionZ"] = 4.9;
-         t.Write("LevelDatas/Level01.json", j);
-     },
+     Edit("LevelDatas/Level01.json",
+          [](ordered_json& j) {
+              j["jsonUnits"][1]["positionX"] = 5.2;
+              j["jsonUnits"][1]["positionZ"] = 4.9;
+          }),
      "jsonUnits[1]: (5.2, 4.9) is inside \"Rock\" of HoleMaps/Map01.json"},
     {"EnemyInsideAnObstacle",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Battle01.json");
-         j["jsonUnits"][0]["positionX"] = 6;
-         j["jsonUnits"][0]["positionZ"] = 6.2;
-         t.Write("LevelDatas/Battle01.json", j);
-     },
+     Edit("LevelDatas/Battle01.json",
+          [](ordered_json& j) {
+              j["jsonUnits"][0]["positionX"] = 6;
+              j["jsonUnits"][0]["positionZ"] = 6.2;
+          }),
      "LevelDatas/Battle01.json: jsonUnits[0]: stands inside obstacle \"Crate\""},
     {"BonusLevelWithABattle",
      [](ContentValidatorTest& t) { t.Write("LevelDatas/Battle02.json", t.Read("LevelDatas/Battle01.json")); },
@@ -187,42 +177,25 @@ const FaultCase kFaults[] = {
      },
      "LevelDatas/Level02.json: a bonus level holds money items only, but it has 2 units"},
     {"LevelTypeDisagreesWithTheTable",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("DataManager.json");
-         j["levelDatas"][1]["levelType"] = "Normal";
-         t.Write("DataManager.json", j);
-     },
+     Edit("DataManager.json", [](ordered_json& j) { j["levelDatas"][1]["levelType"] = "Normal"; }),
      "LevelDatas/Level02.json: has money items (a bonus level) but DataManager.json lists level 2 as Normal"},
     {"BossLevelWithoutABoss",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("DataManager.json");
-         j["levelDatas"][0]["levelType"] = "Boss";
-         t.Write("DataManager.json", j);
-     },
+     Edit("DataManager.json", [](ordered_json& j) { j["levelDatas"][0]["levelType"] = "Boss"; }),
      "LevelDatas/Battle01.json: level 1 is a boss level but no enemy is a boss"},
     {"MoreLayoutsThanLevels",
      [](ContentValidatorTest& t) { t.Write("LevelDatas/Level03.json", t.Read("LevelDatas/Level01.json")); },
      "LevelDatas/Level03.json: not a layout of the level table (2 levels in DataManager.json)"},
     {"FewerLayoutsThanLevels",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("DataManager.json");
-         j["levelDatas"].push_back({{"levelID", 3}, {"levelType", "Normal"}});
-         t.Write("DataManager.json", j);
-     },
+     Edit("DataManager.json",
+          [](ordered_json& j) {
+              j["levelDatas"].push_back({{"levelID", 3}, {"levelType", "Normal"}});
+          }),
      "LevelDatas/Level03.json: missing (level 3 of the table)"},
     {"ArenaWithoutWalkableGround",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("Arenas/Yard.json");
-         j["children"][0]["components"][1]["walkable"] = false;
-         t.Write("Arenas/Yard.json", j);
-     },
+     Edit("Arenas/Yard.json", [](ordered_json& j) { j["children"][0]["components"][1]["walkable"] = false; }),
      "Arenas/Yard.json: no navigation mesh builds from it"},
     {"BattleInAnUnknownArena",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("LevelDatas/Battle01.json");
-         j["ArenaID"] = "Moon";
-         t.Write("LevelDatas/Battle01.json", j);
-     },
+     Edit("LevelDatas/Battle01.json", [](ordered_json& j) { j["ArenaID"] = "Moon"; }),
      "LevelDatas/Battle01.json: ArenaID: no arena \"Moon\" under Arenas/; use one of DataManager.json's ArenaIds"},
     {"ModelWithoutAClipItPlays",
      [](ContentValidatorTest& t) {
@@ -236,11 +209,7 @@ const FaultCase kFaults[] = {
      },
      "Armies/Ninja.json: \"Model\": AnimationPlayer \"@Animations/Stick\" has no clip \"Attack\"; add it"},
     {"StatBeyondItsRange",
-     [](ContentValidatorTest& t) {
-         auto j = t.Read("UnitStats/Ninja.json");
-         j["FixScale"] = 1e30;
-         t.Write("UnitStats/Ninja.json", j);
-     },
+     Edit("UnitStats/Ninja.json", [](ordered_json& j) { j["FixScale"] = 1e30; }),
      "UnitStats/Ninja.json: $.FixScale: expected a value in 0.01..50, got 1e+30"},
     {"SceneWithAMissingSound",
      [](ContentValidatorTest& t) {
@@ -249,22 +218,10 @@ const FaultCase kFaults[] = {
      },
      "Scenes/Menu.json: $.objects[0].components[0].clip: sound \"Sounds/none\" not found"},
     {"SkinCatalogueWithoutAnEntry",
-     [](ContentValidatorTest& t) {
-         t.Write("HoleSkinDataList.json", ordered_json::parse(R"({"skinList": [{"skinType": "None"},
-             {"skinType": "None"}]})"));
-         auto j = t.Read("DataManager.json");
-         j["holeSkinDataList"] = "@HoleSkinDataList";
-         t.Write("DataManager.json", j);
-     },
+     TwoPlainSkins,
      "HoleSkinDataList.json: skinList: no entry with \"skinType\": \"BiNgo\"; add one"},
     {"SkinCatalogueWithARepeatedEntry",
-     [](ContentValidatorTest& t) {
-         t.Write("HoleSkinDataList.json", ordered_json::parse(R"({"skinList": [{"skinType": "None"},
-             {"skinType": "None"}]})"));
-         auto j = t.Read("DataManager.json");
-         j["holeSkinDataList"] = "@HoleSkinDataList";
-         t.Write("DataManager.json", j);
-     },
+     TwoPlainSkins,
      "HoleSkinDataList.json: skinList[1].skinType: \"None\" is also skinList[0]"},
     {"MalformedLayout",
      [](ContentValidatorTest& t) {

@@ -102,10 +102,25 @@ TEST_F(FeedbackTest, ShadowsFollowTheirUnitsAndShrinkWithHeight) {
     RunFrames(1);
     EXPECT_EQ(s->localScale().x, 0);
 
+    // A unit destroyed outright (a scene change, no death) is skipped, and the rest go on.
+    Unit* b = Spawn("Armies/Ninja", {6, 0, 6});
+    BattleManager::OnUnitAdded.Invoke(b);
+    RunFrames(1);
+    Transform* sb = shadows->ShadowOf(b);
+    ASSERT_TRUE(sb);
+    world->Destroy(b->gameObject());
+    RunFrames(1);
+    for (int i = 0; i < 8; ++i) Spawn("Armies/Ninja", {9, 0, 9});  // may take b's memory
+    a->transform()->setPosition(Vector3(3, 0, 3));
+    RunFrames(2);
+    EXPECT_EQ(s->position(), Vector3(3, 0, 3));
+    EXPECT_EQ(sb->position(), Vector3(6, 0, 6));
+    EXPECT_EQ(shadows->shadowDic().size(), 2u);
+
     Unit::OnDeactive.Invoke(a);
     EXPECT_FALSE(s->gameObject()->activeSelf());
     EXPECT_EQ(shadows->ShadowOf(a), nullptr);
-    EXPECT_TRUE(shadows->shadowDic().empty());
+    EXPECT_EQ(shadows->shadowDic().size(), 1u);
 }
 
 TEST_F(FeedbackTest, EveryHitShowsItsDamageAndABusyBattleReusesNumbers) {

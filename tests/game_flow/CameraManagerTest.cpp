@@ -181,6 +181,32 @@ TEST_F(SceneCameraTest, TheBattleSetUpGoesFarThenCloseHalfASecondLater) {
         EXPECT_EQ(c->gameObject()->activeSelf(), c->ID() == CameraID::Battle) << EnumName(c->ID());
 }
 
+// The far shot is taken behind the cover, so the cover lifts on it; the move to the close shot
+// then ends within the 2 s the introduction waits, before the battle screen comes in.
+TEST_F(SceneCameraTest, TheCoverLiftsOnTheFarShotAndTheCloseShotIsReachedWithinTheWait) {
+    CameraBrain* brain = world->FindObjectOfType<CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    auto shot = [&](CameraID id) -> VirtualCamera* {
+        for (const auto& c : Cameras()->cameras)
+            if (c->ID() == id) return c->GetComponent<VirtualCamera>();
+        return nullptr;
+    };
+    auto near = [](const Vector3& a, const Vector3& b) { return Distance(a, b) < 0.05f; };
+    GameController::Instance()->ChangeState(GameState::BetwenningHoleAndBattle);
+    ASSERT_TRUE(RunUntil([] { return Cameras()->currentCamera == CameraID::FarBattle; }, 600));
+    RunFrames(1);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_TRUE(near(brain->outputState().position, shot(CameraID::FarBattle)->state().position))
+        << "the view is the far shot as soon as the cover lifts";
+
+    ASSERT_TRUE(RunUntil([] { return Cameras()->currentCamera == CameraID::Battle; }, 600));
+    RunFrames(1);
+    EXPECT_TRUE(brain->isBlending()) << "the far shot moves in to the close one";
+    RunFor(1.9);
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_TRUE(near(brain->outputState().position, shot(CameraID::Battle)->state().position));
+}
+
 TEST_F(SceneCameraTest, TheAreaBlastShakesTheBattleCamera) {
     CameraShaker* shaker = CameraShaker::Instance();
     ASSERT_NE(shaker, nullptr);

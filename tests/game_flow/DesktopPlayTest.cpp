@@ -8,6 +8,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/data/Profile.h"
 #include "game/devtools/DeveloperKeys.h"
 #include "game/flow/DesktopKeys.h"
@@ -95,6 +97,8 @@ TEST_F(DesktopPlayTest, EscapeClosesTheTopPopupElseOpensTheSettingsWhichPauseARo
     ASSERT_TRUE(PopupSetting::Instance);
     EXPECT_EQ(DesktopKeys::TopPopup(), PopupSetting::Instance.get());
     RunFor(1);
+    EXPECT_EQ(PopupSetting::Instance->titleText->text, "SETTINGS");
+    EXPECT_FALSE(PopupSetting::Instance->pauseDim->activeSelf()) << "the shared mask dims the home screen";
     PressKey(KeyCode::Escape);
     EXPECT_FALSE(PopupSetting::Instance);
     RunFor(1);
@@ -109,6 +113,12 @@ TEST_F(DesktopPlayTest, EscapeClosesTheTopPopupElseOpensTheSettingsWhichPauseARo
     const float left = hole->currentTime;
     RunFor(2);
     EXPECT_EQ(hole->currentTime, left);
+    // What a player sees: the popup says the round is paused, and the round behind is dimmed
+    // although game time stands still.
+    PopupSetting& pause = *PopupSetting::Instance;
+    EXPECT_EQ(pause.titleText->text, "PAUSED");
+    ASSERT_TRUE(pause.pauseDim->activeInHierarchy());
+    EXPECT_GE(pause.pauseDim->GetComponent<Image>()->color.a * pause.AlphaValue(), 0.45f);
     PressKey(KeyCode::Escape);
     RunFor(1);
     EXPECT_FALSE(PopupSetting::Instance);

@@ -41,6 +41,17 @@ protected:
         pieces.resize(chances.size());
         for (size_t i = 0; i < chances.size(); ++i) pieces[i].chance = chances[i];
     }
+    // The wheel's skin piece as its only outcome; its index, or -1 when the wheel has none.
+    static int OnlyTheSkinPieceWins() {
+        auto& pieces = DataManager::Instance()->GetLotteryPieces();
+        int skinIndex = -1;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (pieces[i].rewardType == LotteryRewardType::HoleSkin) skinIndex = static_cast<int>(i);
+            pieces[i].chance = 0;
+        }
+        if (skinIndex >= 0) pieces[skinIndex].chance = 100;
+        return skinIndex;
+    }
     UISpinWheelPopup& OpenWheel() {
         UISpinWheelPopup::Show();
         RunFor(0.6);
@@ -130,14 +141,8 @@ TEST_F(WheelShopTest, EightPiecesRestAndSpinAnglesLeaveThePickUnderThePointer) {
 TEST_F(WheelShopTest, SkinPieceWithNoSkinLeftShowsAndPaysACurrencyPiece) {
     Profile& profile = Profile::Instance();
     for (const HoleSkinData& s : DataManager::Instance()->holeSkinDataList->skinList) profile.AddHoleSkin(s.skinType);
-    auto& pieces = DataManager::Instance()->GetLotteryPieces();
-    int skinIndex = -1;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].rewardType == LotteryRewardType::HoleSkin) skinIndex = static_cast<int>(i);
-        pieces[i].chance = 0;
-    }
+    const int skinIndex = OnlyTheSkinPieceWins();
     ASSERT_GE(skinIndex, 0);
-    pieces[skinIndex].chance = 100;
     UISpinWheelPopup& popup = OpenWheel();
     EXPECT_TRUE(log.Contains("Skin data is null! Generate currency reward instead..."));
     const LotteryPiece paid = popup.lotteryWheel->uiLotteryPieces[skinIndex]->Prize();
@@ -154,14 +159,8 @@ TEST_F(WheelShopTest, SkinPieceWithNoSkinLeftShowsAndPaysACurrencyPiece) {
 }
 
 TEST_F(WheelShopTest, WinningASkinShowsTheNewSkinPopupWithoutButtonsAndDrawsAnotherSkin) {
-    auto& pieces = DataManager::Instance()->GetLotteryPieces();
-    int skinIndex = -1;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].rewardType == LotteryRewardType::HoleSkin) skinIndex = static_cast<int>(i);
-        pieces[i].chance = 0;
-    }
+    const int skinIndex = OnlyTheSkinPieceWins();
     ASSERT_GE(skinIndex, 0);
-    pieces[skinIndex].chance = 100;
     UISpinWheelPopup& popup = OpenWheel();
     UILotteryPiece& piece = *popup.lotteryWheel->uiLotteryPieces[skinIndex];
     const SkinType won = piece.holeSkinType;
@@ -171,7 +170,9 @@ TEST_F(WheelShopTest, WinningASkinShowsTheNewSkinPopupWithoutButtonsAndDrawsAnot
     ASSERT_TRUE(RunUntil([] { return static_cast<bool>(UINewSkinPopup::Instance); }, 600));
     for (auto* b : {UINewSkinPopup::Instance->refuseButton.get(), UINewSkinPopup::Instance->rewardBonusButton.get(),
                     UINewSkinPopup::Instance->freeSkinButton.get()})
-        if (b) EXPECT_FALSE(b->gameObject()->activeInHierarchy());
+        if (b) {
+            EXPECT_FALSE(b->gameObject()->activeInHierarchy());
+        }
     EXPECT_TRUE(Profile::Instance().IsOwnerSkin(won));
     EXPECT_TRUE(log.Contains("Received Hole Skin Reward: " + engine::EnumName(won)));
     // After the collect animation the slot shows a skin the player does not own yet.

@@ -118,17 +118,29 @@ TEST_F(UIAnimationsControllerTest, BonusLevelEntrySkipsTheBottomBar) {
     EXPECT_TRUE(log.Contains("is level bonus: True"));
 }
 
-TEST_F(UIAnimationsControllerTest, EnterHoleStopsTheEntryWhichStaysEnteringUntilTheNextFullEntry) {
+TEST_F(UIAnimationsControllerTest, AnEntryCutShortStopsEnteringWhateverCutsIt) {
     int completions = 0;
     ctrl->OnAllAnimationCompleted.Add([&] { ++completions; });
     ctrl->EnterMenu();
     RunFor(0.3);
     ctrl->EnterHole();
     EXPECT_EQ(Layout(), "HHHHHH") << "a normal level hides the counters too";
+    EXPECT_FALSE(UIAnimationsController::IsMenuEntering);
     RunFor(3);
     EXPECT_EQ(Layout(), "HHHHHH") << "nothing of the stopped sequence comes back";
     EXPECT_EQ(completions, 0);
-    EXPECT_TRUE(UIAnimationsController::IsMenuEntering);
+
+    // The tutorials' partial layout never enters, so it must not inherit a cut entry's flag.
+    ctrl->EnterMenu();
+    RunFor(0.3);
+    ctrl->ShowBottomOnly();
+    EXPECT_FALSE(UIAnimationsController::IsMenuEntering);
+
+    ctrl->EnterMenu();
+    RunFor(0.3);
+    home->SetActive(false);
+    EXPECT_FALSE(UIAnimationsController::IsMenuEntering) << "a hidden controller's entry never ends";
+    home->SetActive(true);
 
     ctrl->EnterMenu();
     ASSERT_TRUE(RunUntil([&] { return completions == 1; }, 600));
@@ -290,6 +302,28 @@ TEST_F(MenuTapTest, ATapDuringTheEntryIsIgnored) {
     ASSERT_TRUE(RunUntil([] { return !UIAnimationsController::IsMenuEntering; }, 300));
     tap();
     EXPECT_EQ(gc->CurrentState(), GameState::Hole);
+}
+
+// The developer's level jump reloads the scene while the home screen may still be coming in;
+// level 3's partial home screen never enters, so only the flag's reset lets a tap start it.
+TEST_F(MenuTapTest, AReloadDuringTheEntryLeavesTheNextMenuTappable) {
+    GameBootstrap::Install(*world);
+    Profile::Instance().SetLevel(7);
+    Profile::Instance().SetClaimedFreeSkin(true);
+    SceneManager::LoadScene("Gameplay");
+    ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+    ASSERT_TRUE(UIAnimationsController::IsMenuEntering);
+
+    Profile::Instance().SetLevel(3);
+    SceneManager::LoadScene("Gameplay");
+    ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+    RunFor(3);
+    Input::InjectMousePosition({270, 500});
+    Input::InjectMouseButton(0, true);
+    RunFrames(2);
+    Input::InjectMouseButton(0, false);
+    RunFrames(2);
+    EXPECT_EQ(GameController::Instance()->CurrentState(), GameState::Hole);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The camera's projections, and the brain that picks, blends and shakes virtual cameras.
 #include "TestWorld.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Frustum.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/VirtualCamera.h"
 
@@ -51,6 +52,37 @@ TEST_F(CameraTest, ScreenAndWorldPointsRoundTripInBothProjections) {
         Vector3 low = cam->ScreenToWorldPoint({270, 100, 10}), high = cam->ScreenToWorldPoint({270, 900, 10});
         EXPECT_GT(high.y, low.y);
         EXPECT_GT(cam->ScreenToWorldPoint({500, 480, 10}).x, cam->ScreenToWorldPoint({40, 480, 10}).x);
+        world->DestroyImmediate(cam->gameObject());
+    }
+}
+
+// What the renderer culls: a sphere is dropped only when it lies wholly outside the view.
+TEST_F(CameraTest, FrustumDropsOnlySpheresWhollyOutsideTheView) {
+    for (bool ortho : {false, true}) {
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        Camera* cam = MakeCamera(ortho);
+        const Frustum f = Frustum::FromViewProjection(cam->viewProjectionMatrix());
+        const Vector3 eye = cam->transform()->position(), ahead = cam->transform()->forward();
+        struct Case {
+            const char* what;
+            Vector3 center;
+            float radius;
+            bool kept;
+        };
+        // 30 px past the left and top edges at distance 10, and the same point grown over the edge.
+        const Vector3 left = cam->ScreenToWorldPoint({-30, 480, 10}), top = cam->ScreenToWorldPoint({270, 990, 10});
+        const float px = glm::distance(cam->ScreenToWorldPoint({0, 480, 10}), cam->ScreenToWorldPoint({30, 480, 10}));
+        const Case cases[] = {
+            {"centre", eye + ahead * 10.0f, 0.1f, true},
+            {"behind", eye - ahead * 5.0f, 1.0f, false},
+            {"behind, reaching the near plane", eye - ahead * 0.5f, 1.0f, true},
+            {"past the far plane", eye + ahead * (cam->farClipPlane + 5.0f), 1.0f, false},
+            {"left of the view", left, px * 0.5f, false},
+            {"left, overlapping the edge", left, px * 1.5f, true},
+            {"above the view", top, px * 0.5f, false},
+            {"above, overlapping the edge", top, px * 1.5f, true},
+        };
+        for (const Case& c : cases) EXPECT_EQ(f.MayContain(c.center, c.radius), c.kept) << c.what;
         world->DestroyImmediate(cam->gameObject());
     }
 }

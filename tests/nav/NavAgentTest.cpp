@@ -348,3 +348,21 @@ TEST_F(NavTest, EqualPrioritiesShareTheWay) {
     EXPECT_GT(devB, 0.2f);
     EXPECT_GT(closest, 0.8f);  // two 0.5 m radii barely touch
 }
+
+// ---------------------------------------------------------------------------- crowds
+// Agents packed far closer than their radii allow push apart; each must see the agents it
+// overlaps however many others stand around it.
+TEST_F(NavTest, PackedClumpPushesApartEveryOverlap) {
+    Arena({60, 1, 60});
+    ASSERT_TRUE(surface->BuildNavMesh());
+    std::vector<NavMeshAgent*> agents;
+    constexpr int kSide = 14;
+    for (int x = 0; x < kSide; ++x)
+        for (int z = 0; z < kSide; ++z) agents.push_back(Agent("A", {(x - kSide / 2) * 0.4f, 0, (z - kSide / 2) * 0.4f}));
+    RunFrames(240);
+    float worst = 100;
+    for (size_t i = 0; i < agents.size(); ++i)
+        for (size_t j = i + 1; j < agents.size(); ++j)
+            worst = std::min(worst, FlatDistance(Pos(agents[i]), Pos(agents[j])));
+    EXPECT_GT(worst, 0.8f);  // two 0.5 m radii
+}

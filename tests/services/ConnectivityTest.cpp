@@ -97,6 +97,33 @@ TEST(SocketWebRequest, ASilentServerTimesOut) {
     EXPECT_LT(took, 2.5);
 }
 
+// Quitting while the probe waits on a silent server: the request ends, cancelled, and its
+// worker is joined, long before the request's own time-out.
+TEST(SocketWebRequest, QuittingCancelsTheWaitingRequestsAndJoinsTheirWorkers) {
+    LoopbackServer silent, ok(204);
+    auto web = std::make_unique<platform::SocketWebRequest>();
+    auto answered = web->Get(ok.Url(), 3);
+    const auto t0 = std::chrono::steady_clock::now();
+    while (!answered->Done() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(3))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(answered->Done());
+    EXPECT_EQ(answered->Error(), "");
+
+    auto waiting = web->Get(silent.Url(), 0);  // only the 30 s ceiling would end it
+    auto timed = web->Get(silent.Url(), 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_FALSE(waiting->Done());
+    const double took = SecondsOf([&] { web.reset(); });
+    EXPECT_LT(took, 2.0);
+    for (const auto& h : {waiting, timed}) {
+        ASSERT_TRUE(h->Done()) << "no worker runs on after the quit";
+        EXPECT_EQ(h->Error(), platform::SocketWebRequest::kCancelled);
+    }
+    platform::SocketWebRequest::Cancel cancelled;
+    cancelled.Signal();
+    EXPECT_EQ(platform::SocketWebRequest::Fetch(silent.Url(), 5, &cancelled), platform::SocketWebRequest::kCancelled);
+}
+
 class ConnectivityTest : public ServicesTest {
 protected:
     // The probe and the watcher as the game starts them, against `url`.

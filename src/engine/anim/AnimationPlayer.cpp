@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 ENGINE_REGISTER_TYPE(engine::AnimationPlayer)
 
@@ -52,17 +53,35 @@ void AnimationPlayer::Update() {
 void AnimationPlayer::Bind() {
     if (bound_ == clips) return;
     bound_ = clips;
-    parts_.clear();
+    figure_.reset();
+    raw_.clear();
+    refs_.clear();
     for (auto& l : layers_) l = Layer{.weight = l.weight};
     if (!clips) return;
     const auto& channels = clips->channels();
     Transform* self = transform();
+    std::vector<Part> parts;
     for (size_t c = 0; c < channels.size(); ++c) {
         Transform* t = channels[c] == "." ? self : self->Find(channels[c]);
         if (!t) continue;  // this figure lacks the part
-        parts_.push_back({static_cast<int>(c), Ref<Transform>(t), t->localPosition(), t->localScale(),
-                          t->localRotation()});
+        parts.push_back({static_cast<int>(c), t->localPosition(), t->localScale(), t->localRotation()});
+        raw_.push_back(t);
+        refs_.emplace_back(t);
     }
+    figure_ = ShareFigure(clips, std::move(parts));
+    checkedAt_ = world()->destroyedObjects();
+}
+
+std::shared_ptr<const AnimationPlayer::Figure> AnimationPlayer::ShareFigure(const std::shared_ptr<AnimationSet>& set,
+                                                                            std::vector<Part> parts) {
+    // Kept per set while any player holds them; a crowd has a handful of kinds per set.
+    static std::vector<std::weak_ptr<const Figure>> shared;
+    std::erase_if(shared, [](const auto& w) { return w.expired(); });
+    for (const auto& w : shared)
+        if (auto f = w.lock(); f && f->set.lock() == set && f->parts == parts) return f;
+    auto f = std::make_shared<const Figure>(Figure{set, std::move(parts)});
+    shared.push_back(f);
+    return f;
 }
 
 const BakedClip* AnimationPlayer::FindClip(const std::string& clip) const {
@@ -257,12 +276,24 @@ bool AnimationPlayer::LayerPose(const Layer& l, const Part& p, Pose& out) const 
     return true;
 }
 
-void AnimationPlayer::Apply() {
-    dirty_ = false;
-    // A silent overlay costs nothing once its parts are back under the base layer.
+AnimationPlayer::PoseKey AnimationPlayer::Key(bool overlay) const {
+    auto side = [](const Layer& l) {
+        return PoseKey::Side{l.cur.clip, l.prev.clip, l.cur.time, l.prev.time, l.fade, l.fadeTime, l.fading};
+    };
+    PoseKey k{side(layers_[0]), {}, overlay, 0};
+    if (overlay) {
+        k.over = side(layers_[1]);
+        k.overWeight = layers_[1].weight;
+    }
+    return k;
+}
+
+void AnimationPlayer::ComputePose(const Figure& f, bool overlay) const {
     const Layer& l1 = layers_[1];
-    const bool overlay = (l1.cur.clip || l1.fading) && (l1.weight > 0 || l1.writtenWeight != 0);
-    for (const Part& p : parts_) {
+    f.pose.resize(f.parts.size());
+    f.moved.resize(f.parts.size());
+    for (size_t i = 0; i < f.parts.size(); ++i) {
+        const Part& p = f.parts[i];
         Pose pose{p.position, p.scale, p.rotation};
         bool moved = LayerPose(layers_[0], p, pose);
         if (overlay) {
@@ -275,15 +306,42 @@ void AnimationPlayer::Apply() {
                 moved = true;
             }
         }
-        if (!moved) continue;
-        Transform* t = p.transform.get();
-        if (!t) continue;
         pose.rotation = glm::normalize(pose.rotation);  // as the transform keeps it
-        // Each setter marks the part's subtree: an unchanged value (a still part of a moving
-        // figure, a clip that only turns) is not written.
-        if (pose.position != t->localPosition()) t->setLocalPosition(pose.position);
-        if (pose.rotation != t->localRotation()) t->setLocalRotation(pose.rotation);
-        if (pose.scale != t->localScale()) t->setLocalScale(pose.scale);
+        f.pose[i] = pose;
+        f.moved[i] = moved;
+    }
+}
+
+void AnimationPlayer::Apply() {
+    dirty_ = false;
+    // Going through each part's Ref is one more scattered load per part: check them only
+    // when something was destroyed since they were last checked.
+    if (const uint64_t destroyed = world()->destroyedObjects(); destroyed != checkedAt_) {
+        checkedAt_ = destroyed;
+        for (size_t i = 0; i < raw_.size(); ++i) raw_[i] = refs_[i].get();
+    }
+    if (const Figure* f = figure_.get()) {
+        for (Transform* t : raw_)
+            if (t) t->Prefetch();
+        // A silent overlay costs nothing once its parts are back under the base layer.
+        const Layer& l1 = layers_[1];
+        const bool overlay = (l1.cur.clip || l1.fading) && (l1.weight > 0 || l1.writtenWeight != 0);
+        const PoseKey key = Key(overlay);
+        if (!f->posed || !(f->posedFor == key)) {
+            ComputePose(*f, overlay);
+            f->posedFor = key;
+            f->posed = true;
+        }
+        for (size_t i = 0; i < raw_.size(); ++i) {
+            Transform* t = raw_[i];
+            if (!f->moved[i] || !t) continue;
+            const Pose& pose = f->pose[i];
+            // Each setter marks the part's subtree: an unchanged value (a still part of a
+            // moving figure, a clip that only turns) is not written.
+            if (pose.position != t->localPosition()) t->setLocalPosition(pose.position);
+            if (pose.rotation != t->localRotation()) t->setLocalRotation(pose.rotation);
+            if (pose.scale != t->localScale()) t->setLocalScale(pose.scale);
+        }
     }
     // A finished fade has now been shown at full weight: its outgoing clip can go.
     for (Layer& l : layers_) {

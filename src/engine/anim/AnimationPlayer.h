@@ -70,7 +70,10 @@ public:
     // applies the pose. Update calls it with the frame time.
     void Advance(float seconds);
     // Parts the player drives on this figure (found on first play).
-    int boundPartCount() const { return static_cast<int>(parts_.size()); }
+    int boundPartCount() const { return static_cast<int>(raw_.size()); }
+    // True when both players pose their figures from one shared table of parts (same set,
+    // same figure).
+    bool SharesFigureWith(const AnimationPlayer& other) const { return figure_ && figure_ == other.figure_; }
 
     static void Reflect(TypeBuilder<AnimationPlayer>& t);
     void Start() override;
@@ -91,15 +94,41 @@ private:
         float writtenWeight = -1;
         int serial = 0;  // bumped by every play, so a listener's play stops the old events
     };
+    // A bound part's channel and figure pose. Every unit of a kind has the same figure, so
+    // its players share one table of these and keep only their own transforms.
     struct Part {
         int channel;
-        Ref<Transform> transform;
         Vector3 position, scale;
         Quaternion rotation;
+        bool operator==(const Part&) const = default;
     };
     struct Pose {
         Vector3 position, scale;
         Quaternion rotation;
+    };
+    // All a figure's pose depends on: players of one kind in the same state (a crowd started
+    // together, idling or walking in step) get one pose, computed once.
+    struct PoseKey {
+        struct Side {
+            const BakedClip* cur = nullptr;
+            const BakedClip* prev = nullptr;
+            float curTime = 0, prevTime = 0, fade = 0, fadeTime = 0;
+            bool fading = false;
+            bool operator==(const Side&) const = default;
+        };
+        Side base, over;
+        bool overlay = false;
+        float overWeight = 0;
+        bool operator==(const PoseKey&) const = default;
+    };
+    struct Figure {
+        std::weak_ptr<AnimationSet> set;
+        std::vector<Part> parts;
+        // The pose last computed for it, per part; moved false where no layer moves the part.
+        mutable bool posed = false;
+        mutable PoseKey posedFor;
+        mutable std::vector<Pose> pose;
+        mutable std::vector<char> moved;
     };
     struct Listener {
         int id;
@@ -112,15 +141,23 @@ private:
     void Report(int layer, const BakedClip& clip, float from, float to, bool includeFrom);
     void ReportEnd(const std::string& clip);
     void Apply();
+    PoseKey Key(bool overlay) const;
+    void ComputePose(const Figure& f, bool overlay) const;
     bool Sample(const State& s, const Part& p, Pose& out) const;
     bool LayerPose(const Layer& l, const Part& p, Pose& out) const;
 
     std::array<Layer, kLayerCount> layers_;
-    std::vector<Part> parts_;
+    static std::shared_ptr<const Figure> ShareFigure(const std::shared_ptr<AnimationSet>& set,
+                                                     std::vector<Part> parts);
+
+    std::shared_ptr<const Figure> figure_;
+    std::vector<Transform*> raw_;        // per part; trusted while the world destroyed nothing since checkedAt_
+    std::vector<Ref<Transform>> refs_;  // per part
     std::shared_ptr<AnimationSet> bound_;
     std::vector<Listener> listeners_;
     int nextListener_ = 0;
     bool dirty_ = false;
+    uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count raw_ was checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
 };
 

@@ -33,7 +33,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    // Cached at attach: hot paths reach the transform without going through the object.
+    Transform* transform() const { return transform_; }
     World* world() const { return world_; }
 
     bool enabled() const { return enabled_; }
@@ -88,6 +89,7 @@ private:
     friend class World;
     friend class RoutineScheduler;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     World* world_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -79,20 +79,27 @@ public:
     // changes and of components attached that hear triggers.
     TransformWatch* watch() const { return watch_; }
     void setWatch(TransformWatch* w) { watch_ = w; }
+    // Starts loading what a pose write or a dirty walk touches, ahead of a batch of them.
+    void Prefetch() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&children_);
+    }
 
 private:
     friend class GameObject;
     friend class World;
     void MarkDirty();
+    // What a pose write and a dirty walk touch comes first, close together: a crowd's
+    // transforms are scattered, so every cache line here is a miss.
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{1, 0, 0, 0};
     Vector3 localScale_{1, 1, 1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable Matrix4x4 world_{1.0f};
     mutable bool dirty_ = true;
     uint64_t version_ = 1;
     TransformWatch* watch_ = nullptr;
+    std::vector<Transform*> children_;
+    Transform* parent_ = nullptr;
+    mutable Matrix4x4 world_{1.0f};
 };
 
 }  // namespace engine

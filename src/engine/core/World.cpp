@@ -91,7 +91,6 @@ float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().real
 // ============================================================================ Component
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 const std::string& Component::name() const { return gameObject_->name; }
 const std::string& Component::tag() const { return gameObject_->tag; }
 bool Component::CompareTag(const std::string& t) const { return gameObject_->tag == t; }
@@ -132,6 +131,7 @@ void GameObject::setLayer(int layer) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
     raw->world_ = world_;
     components_.push_back(std::move(c));
     ForgetLookups();
@@ -180,6 +180,8 @@ void Transform::MarkDirty() {
     // with its ancestors' matrices), and its versions moved on when it got so. Walking it
     // again made every moved unit cost its whole figure, once per moved part.
     if (wasDirty) return;
+    // The children are scattered on the heap: ask for all of them before the first is needed.
+    for (Transform* c : children_) c->Prefetch();
     for (Transform* c : children_) c->MarkDirty();
 }
 void Transform::setLocalPosition(const Vector3& p) {
@@ -595,6 +597,7 @@ void World::DestroyNow(GameObject* root) {
     if (Transform* p = root->transform_->parent()) std::erase(p->children_, root->transform_);
     root->transform_->parent_ = nullptr;
     listsDirty_ = true;
+    ++destroyedObjects_;
 }
 
 void World::FlushDestroys() {

@@ -95,6 +95,9 @@ public:
     void DontDestroyOnLoad(GameObject* go);
     // Objects in creation order (including inactive ones and those pending destruction).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // Counts object destructions: while it stands still, every object seen alive still is,
+    // so a raw pointer kept beside a Ref may be used without checking the Ref.
+    uint64_t destroyedObjects() const { return destroyedObjects_; }
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -189,6 +192,7 @@ private:
     };
     std::vector<DelayedDestroy> delayedDestroys_;
     bool listsDirty_ = false;
+    uint64_t destroyedObjects_ = 0;
 
     RoutineScheduler routines_;
     SceneManagerState scenes_;

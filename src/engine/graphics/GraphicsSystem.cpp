@@ -27,19 +27,23 @@ void GraphicsSystem::UpdateFrame() {
     const float dt = t.deltaTime, udt = t.unscaledDeltaTime;
 
     // Copies: a finished effect may disable or destroy itself mid-loop.
-    for (ParticleSystem* ps : std::vector<ParticleSystem*>(particleSystems))
+    particlesNow_.assign(particleSystems.begin(), particleSystems.end());
+    for (ParticleSystem* ps : particlesNow_)
         if (ps->isActiveAndEnabled()) ps->Simulate(dt, udt);
-    for (TrailRenderer* tr : std::vector<TrailRenderer*>(trails))
+    trailsNow_.assign(trails.begin(), trails.end());
+    for (TrailRenderer* tr : trailsNow_)
         if (tr->isActiveAndEnabled()) tr->Simulate(dt, udt);
 
     for (auto& i : impulses_) i.elapsed += i.ignoreTimeScale ? udt : dt;
     std::erase_if(impulses_, [](const CameraImpulse& i) { return i.elapsed >= i.duration; });
 
     const float camDt = !brains.empty() && brains.front()->ignoreTimeScale ? udt : dt;
-    for (VirtualCamera* v : std::vector<VirtualCamera*>(virtualCameras))
+    camerasNow_.assign(virtualCameras.begin(), virtualCameras.end());
+    for (VirtualCamera* v : camerasNow_)
         if (v->isActiveAndEnabled()) v->UpdateCameraState(camDt);
     const Vector3 shakePos = ImpulsePosition(), shakeRot = ImpulseEuler();
-    for (CameraBrain* b : std::vector<CameraBrain*>(brains))
+    brainsNow_.assign(brains.begin(), brains.end());
+    for (CameraBrain* b : brainsNow_)
         if (b->isActiveAndEnabled()) b->UpdateBrain(b->ignoreTimeScale ? udt : dt, shakePos, shakeRot);
 }
 

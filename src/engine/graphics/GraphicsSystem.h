@@ -93,6 +93,11 @@ public:
 private:
     World& world_;
     uint64_t lastFrame_ = 0;
+    // UpdateFrame's copies of the lists, kept so a frame allocates nothing.
+    std::vector<ParticleSystem*> particlesNow_;
+    std::vector<TrailRenderer*> trailsNow_;
+    std::vector<VirtualCamera*> camerasNow_;
+    std::vector<CameraBrain*> brainsNow_;
     uint64_t activationCounter_ = 0;
     std::vector<CameraImpulse> impulses_;
 };

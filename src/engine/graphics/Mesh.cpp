@@ -30,8 +30,13 @@ Mesh::Mesh(const Mesh& o)
     : name(o.name), vertices_(o.vertices_), normals_(o.normals_), colors_(o.colors_), uv_(o.uv_),
       triangles_(o.triangles_), bounds_(o.bounds_), id_(nextMeshId++) {}
 
-void Mesh::SetVertices(std::vector<Vector3> v) {
+void Mesh::SetVertices(std::vector<Vector3>&& v) {
     vertices_ = std::move(v);
+    RecalculateBounds();
+    Touch();
+}
+void Mesh::SetVertices(const std::vector<Vector3>& v) {
+    vertices_.assign(v.begin(), v.end());
     RecalculateBounds();
     Touch();
 }

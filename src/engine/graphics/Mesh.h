@@ -53,7 +53,9 @@ public:
 
     // Setting vertices recomputes the bounds. Normals, colours and uv must be empty or one
     // per vertex when drawn; triangle indices must be below the vertex count (throws if not).
-    void SetVertices(std::vector<Vector3> v);
+    void SetVertices(std::vector<Vector3>&& v);
+    // Copies into the vertices kept: a mesh rewritten every frame allocates nothing.
+    void SetVertices(const std::vector<Vector3>& v);
     void SetNormals(std::vector<Vector3> n);
     void SetColors(std::vector<Color> c);
     void SetUV(std::vector<Vector2> uv);

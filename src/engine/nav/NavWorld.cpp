@@ -28,7 +28,11 @@ constexpr int kMaxTilePolys = 1 << 18;
 constexpr int kQueryNodes = 4096;
 constexpr int kMaxPath = 256;
 constexpr int kMaxStraight = 64;
+// The biggest agent; sizes the crowd's search box for re-placing a lost agent.
 constexpr float kMaxAgentRadius = 1.0f;
+// The neighbour grid's cell: about the query range of the common 0.35 m soldier, so a
+// neighbour query reads 2-3 cells a side.
+constexpr float kNeighbourCell = 1.75f;
 // Search box half-size for snapping agents and destinations to the navmesh.
 const float kPlaceExtents[3] = {2.0f, 2.0f, 2.0f};
 // Closest an agent gets to its path's end when its stopping distance is 0.
@@ -72,7 +76,7 @@ NavWorld::NavWorld(World& world) : world_(world) {
     crowd_ = dtAllocCrowd();
     if (!mesh_ || dtStatusFailed(mesh_->init(&params)) || !query_ ||
         dtStatusFailed(query_->init(mesh_, kQueryNodes)) || !crowd_ ||
-        !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_)) {
+        !crowd_->init(kMaxAgents, kMaxAgentRadius, mesh_, kNeighbourCell)) {
         OnWorldShutdown();
         throw std::runtime_error("NavWorld: could not allocate the navmesh and crowd");
     }
@@ -92,9 +96,6 @@ NavWorld::NavWorld(World& world) : world_(world) {
     crowd_->setObstacleAvoidanceParams(kAvoidYield, &yield);
 
     byIndex_.assign(kMaxAgents, nullptr);
-    startPos_.assign(kMaxAgents, Vector3(0));
-    contactPos_.assign(kMaxAgents, Vector3(0));
-    contactDisp_.assign(kMaxAgents, Vector3(0));
 }
 
 NavWorld::~NavWorld() {
@@ -479,9 +480,10 @@ void NavWorld::ApplyAgentParams(NavMeshAgent* a, dtCrowdAgent* ag) {
     p.separationWeight = 0;
     p.queryFilterType = 0;
     p.userData = a;
+    p.priority = static_cast<unsigned char>(PriorityOf(a));
 
     // Priority, absent from DetourCrowd: ignore less important neighbours, avoid more important ones harder.
-    // (Last step's neighbours decide; ResolvePriorityContacts makes contacts push the less important.)
+    // (Last step's neighbours decide; the crowd's contact resolution pushes the less important.)
     const int mine = PriorityOf(a);
     bool more = false, less = false, equal = false;
     for (int j = 0; j < ag->nneis; ++j) {
@@ -549,83 +551,10 @@ void NavWorld::OnNavigation(float dt) {
             dtVset(ag->vel, a->writtenVelocity_.x, 0, a->writtenVelocity_.z);
             a->velocityWritten_ = false;
         }
-        startPos_[a->slot_] = V(ag->npos);
     }
 
     crowd_->update(dt, nullptr);
-    ResolvePriorityContacts(dt);
     SyncTransforms(dt);
-}
-
-void NavWorld::ResolvePriorityContacts(float dt) {
-    // Only needed where neighbours of different priority meet.
-    bool mixed = false;
-    for (NavMeshAgent* a : agents_) {
-        dtCrowdAgent* ag = CrowdAgent(a);
-        if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-        for (int j = 0; j < ag->nneis && !mixed; ++j) {
-            const NavMeshAgent* other = byIndex_[ag->neis[j].idx];
-            mixed = other && PriorityOf(other) != PriorityOf(a);
-        }
-        if (mixed) break;
-    }
-    if (!mixed) return;
-
-    // Redo the crowd's contact resolution from the moved-but-unresolved positions, with a
-    // pair's push given wholly to its less important agent (halved between equals).
-    std::vector<Vector3>& pos = contactPos_;
-    std::vector<Vector3>& disp = contactDisp_;
-    std::vector<NavMeshAgent*>& walking = walking_;
-    walking.clear();
-    for (NavMeshAgent* a : agents_) {
-        dtCrowdAgent* ag = CrowdAgent(a);
-        if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-        walking.push_back(a);
-        const float* v = ag->vel;
-        pos[a->slot_] = startPos_[a->slot_] + (dtVlen(v) > 0.0001f ? V(v) * dt : Vector3(0));
-    }
-    constexpr float kResolveFactor = 0.7f;
-    for (int iter = 0; iter < 4; ++iter) {
-        for (NavMeshAgent* a : walking) {
-            dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
-            Vector3 d(0);
-            float w = 0;
-            for (int j = 0; j < ag->nneis; ++j) {
-                const int o = ag->neis[j].idx;
-                const NavMeshAgent* other = byIndex_[o];
-                const dtCrowdAgent* nb = crowd_->getAgent(o);
-                if (!other || nb->state != DT_CROWDAGENT_STATE_WALKING) continue;
-                const int pa = PriorityOf(a), pb = PriorityOf(other);
-                if (pa < pb) continue;  // a less important neighbour never moves us
-                const float share = pa == pb ? 0.5f : 1.0f;
-                Vector3 diff = pos[a->slot_] - pos[o];
-                diff.y = 0;
-                const float reach = ag->params.radius + nb->params.radius;
-                const float dist2 = glm::dot(diff, diff);
-                if (dist2 > reach * reach) continue;
-                const float dist = std::sqrt(dist2);
-                float pen;
-                if (dist < 0.0001f) {
-                    diff = a->slot_ > o ? Vector3(-ag->dvel[2], 0, ag->dvel[0])
-                                        : Vector3(ag->dvel[2], 0, -ag->dvel[0]);
-                    pen = 0.01f;
-                } else {
-                    pen = (1.0f / dist) * ((reach - dist) * share) * kResolveFactor;
-                }
-                d += diff * pen;
-                w += 1;
-            }
-            disp[a->slot_] = w > 0 ? d / w : Vector3(0);
-        }
-        for (NavMeshAgent* a : walking) pos[a->slot_] += disp[a->slot_];
-    }
-    for (NavMeshAgent* a : walking) {
-        dtCrowdAgent* ag = crowd_->getEditableAgent(a->slot_);
-        const Vector3 want = pos[a->slot_];
-        if (dtVdist2DSqr(ag->npos, F(want)) < 1e-8f) continue;
-        ag->corridor.movePosition(F(want), query_, filter_);
-        dtVcopy(ag->npos, ag->corridor.getPos());
-    }
 }
 
 void NavWorld::SyncTransforms(float dt) {

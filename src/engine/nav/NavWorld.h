@@ -92,7 +92,6 @@ private:
     // Length of the agent's path from where it stands, exact up to `limit`; beyond it only a
     // lower bound that exceeds the limit.
     float PathLength(dtCrowdAgent* ag, float limit, bool cornersUsable);
-    void ResolvePriorityContacts(float dt);
     void SyncTransforms(float dt);
 
     World& world_;
@@ -103,9 +102,6 @@ private:
     std::vector<Tile> tiles_;
     std::vector<NavMeshAgent*> agents_;   // registration order
     std::vector<NavMeshAgent*> byIndex_;  // crowd slot -> agent
-    std::vector<Vector3> startPos_;       // crowd slot -> position before this update
-    std::vector<Vector3> contactPos_, contactDisp_;
-    std::vector<NavMeshAgent*> walking_;
 };
 
 }  // namespace engine

@@ -217,8 +217,6 @@ GLuint Link(const char* vs, const char* fs, const char* defines, std::string& er
     return p;
 }
 
-void SetColor(GLint loc, const Color& c) { gl::Uniform4f(loc, c.r, c.g, c.b, c.a); }
-
 bool InMask(uint32_t mask, const Component* c) { return (mask >> c->gameObject()->layer()) & 1u; }
 
 }  // namespace
@@ -467,6 +465,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     viewProj_ = cam.viewProjectionMatrix();
+    frustum_ = Frustum::FromViewProjection(viewProj_);
     lodScale_ = cam.projectionMatrix()[1][1] * static_cast<float>(view.height) * 0.5f;
     ++cameraPass_;
     const Vector3 eye = cam.transform()->position();
@@ -491,6 +490,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     std::vector<Transparent>& transparent = transparent_;
     transparent.clear();
     draws_.clear();
+    drawInstances_.clear();
     for (MeshRenderer* r : g.meshRenderers) {
         if (!InMask(cam.cullingMask, r)) continue;
         auto mesh = r->drawnMesh();
@@ -526,6 +526,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
         return a.depth > b.depth;
     });
     draws_.clear();
+    drawInstances_.clear();
     for (auto& t : transparent)
         AddMeshDraw(t.r->transform()->localToWorldMatrix(), t.r->drawnMesh(), t.r->drawnMaterial(), t.r->propertyBlock(),
                     draws_);
@@ -577,14 +578,9 @@ GLRenderer::Program& GLRenderer::UseMesh(int variant) {
     return p;
 }
 
-const std::shared_ptr<Mesh>& GLRenderer::Lod(const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model) const {
+const std::shared_ptr<Mesh>& GLRenderer::Lod(const std::shared_ptr<Mesh>& mesh, float px) const {
     for (const LodSet& l : lods_) {
         if (l.fullId != mesh->id()) continue;
-        const Bounds& b = mesh->bounds();
-        const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
-                                      glm::length(Vector3(model[2]))});
-        const Vector4 clip = viewProj_ * (model * Vector4(b.center, 1.0f));
-        const float px = glm::length(b.extents) * scale * lodScale_ / std::max(clip.w, 1e-4f);
         if (px < 6) return l.tiny;
         if (px < 16) return l.small;
         if (px < 32) return l.medium;
@@ -595,12 +591,20 @@ const std::shared_ptr<Mesh>& GLRenderer::Lod(const std::shared_ptr<Mesh>& mesh, 
 
 void GLRenderer::AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& fullMesh, const Material& mat,
                              const MaterialPropertyBlock* block, std::vector<MeshDraw>& out) {
-    const std::shared_ptr<Mesh>& mesh = Lod(fullMesh, model);
+    // The sphere round the mesh's box, against the view: most of a big battle is off screen.
+    const Bounds& b = fullMesh->bounds();
+    const glm::mat3 m3(model);
+    const float scale = std::sqrt(std::max({glm::dot(m3[0], m3[0]), glm::dot(m3[1], m3[1]), glm::dot(m3[2], m3[2])}));
+    const Vector4 center = model * Vector4(b.center, 1.0f);
+    const float radius = glm::length(b.extents) * scale;
+    if (!frustum_.MayContain(Vector3(center), radius)) return;
+    const float w = glm::dot(glm::row(viewProj_, 3), center);
+    const std::shared_ptr<Mesh>& mesh = Lod(fullMesh, radius * lodScale_ / std::max(w, 1e-4f));
     GpuMesh* gm = Upload(mesh);
     if (!gm->indexCount) return;
     MeshDraw& d = out.emplace_back();
     d.mesh = gm;
-    const glm::mat3 m3(model);
+    d.instance = static_cast<uint32_t>(drawInstances_.size());
     // A mirrored transform turns the winding around.
     d.mirrored = glm::determinant(m3) < 0;
     Color color = mat.EffectiveColor(kColorName, block);
@@ -614,7 +618,7 @@ void GLRenderer::AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>
     }
     d.texture = texture ? Texture(texture) : 0;
     d.variant = (texture ? kTextured : 0) | (mat.doubleSided ? kTwoSided : 0);
-    MeshInstance& i = d.instance;
+    MeshInstance& i = drawInstances_.emplace_back();
     std::memcpy(i.model, glm::value_ptr(model), sizeof i.model);
     const glm::mat3 normalMat = glm::transpose(glm::inverse(m3));
     std::memcpy(i.normal, glm::value_ptr(normalMat), sizeof i.normal);
@@ -646,10 +650,14 @@ void GLRenderer::SetInstancePointers(size_t firstInstance) {
 void GLRenderer::DrawMeshes(std::vector<MeshDraw>& draws, bool regroup) {
     if (draws.empty()) return;
     auto key = [](const MeshDraw& d) { return std::tuple(d.mesh, d.variant, d.mirrored, d.texture); };
+    // Alike draws together, each run in the renderers' order.
     if (regroup)
-        std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw& a, const MeshDraw& b) { return key(a) < key(b); });
+        std::sort(draws.begin(), draws.end(), [&](const MeshDraw& a, const MeshDraw& b) {
+            return std::tuple(a.mesh, a.variant, a.mirrored, a.texture, a.instance) <
+                   std::tuple(b.mesh, b.variant, b.mirrored, b.texture, b.instance);
+        });
     instances_.clear();
-    for (const MeshDraw& d : draws) instances_.push_back(d.instance);
+    for (const MeshDraw& d : draws) instances_.push_back(drawInstances_[d.instance]);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(MeshInstance)),
                    instances_.data(), GL_STREAM_DRAW);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graphics/Frustum.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/GL.h"
 #include "engine/render/TextRenderer.h"
@@ -79,20 +80,20 @@ private:
         GLuint texture;
         int variant;
         bool mirrored;
-        MeshInstance instance;
+        uint32_t instance;  // in drawInstances_, in the order the renderers came
     };
 
     void DrawCamera(World& world, GraphicsSystem& g, Camera& cam, bool first, const Viewport& view);
-    // Adds what a renderer draws to `out` (nothing for an empty mesh).
+    // Adds what a renderer draws to `out` (nothing for an empty mesh or one out of view).
     void AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,
                      const MaterialPropertyBlock* block, std::vector<MeshDraw>& out);
     // Draws the list in one instanced call per run of alike draws; `regroup` first sorts alike
     // draws together (opaque only: the order of see-through ones is what they look like).
     void DrawMeshes(std::vector<MeshDraw>& draws, bool regroup);
     void SetInstancePointers(size_t firstInstance);
-    // The mesh to draw for `mesh` at this size on screen: a coarser round primitive where the
-    // finer one's facets would be under a pixel.
-    const std::shared_ptr<Mesh>& Lod(const std::shared_ptr<Mesh>& mesh, const Matrix4x4& model) const;
+    // The mesh to draw for `mesh` at `px` pixels of radius on screen: a coarser round
+    // primitive where the finer one's facets would be under a pixel.
+    const std::shared_ptr<Mesh>& Lod(const std::shared_ptr<Mesh>& mesh, float px) const;
     void DrawSprites(const std::vector<BillboardVertex>& v, float softInner, const std::shared_ptr<Texture2D>& tex);
     void DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view);
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
@@ -116,12 +117,13 @@ private:
     TextRenderer text_;
     uint64_t frame_ = 0;
     Matrix4x4 viewProj_{1.0f};
+    Frustum frustum_;
     Vector3 lightDir_{0, -1, 0}, lightColor_{1, 1, 1}, ambient_{0.4f, 0.4f, 0.4f};
     std::vector<BillboardVertex> scratch_;
     // Kept from frame to frame so drawing one allocates nothing.
     std::vector<Transparent> transparent_;
     std::vector<MeshDraw> draws_;
-    std::vector<MeshInstance> instances_;
+    std::vector<MeshInstance> drawInstances_, instances_;
     std::vector<BlobShadow> blobs_;
     std::vector<std::pair<float, ParticleSystem*>> systems_;
     std::vector<float> uiScratch_;

@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
-#include <set>
 
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
@@ -89,7 +88,13 @@ void EventSystem::RaycastAll(Vector2 p, std::vector<RaycastResult>& out) {
         r.sortingOrder = r.canvas->sortingOrder;
         out.push_back(r);
     }
-    std::stable_sort(out.begin(), out.end(), Above);
+    // A tap hits a few graphics: sorted in place, where stable_sort would take a buffer.
+    if (out.size() <= 16) {
+        for (size_t i = 1; i < out.size(); ++i)
+            for (size_t j = i; j > 0 && Above(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+    } else {
+        std::stable_sort(out.begin(), out.end(), Above);
+    }
     for (size_t i = 0; i < out.size(); ++i) out[i].depth = static_cast<int>(i);
 }
 
@@ -121,16 +126,16 @@ const PointerEventData* EventSystem::GetPointer(int pointerId) const {
 void EventSystem::OnInput() {
     if (!enabled) return;
     InputSystem& input = world_.System<InputSystem>();
-    std::set<int> seen;
+    seen_.clear();
     const int n = input.TouchCount();
     for (int i = 0; i < n; ++i) {
         Touch t = input.GetTouch(i);
-        seen.insert(t.fingerId);
+        seen_.push_back(t.fingerId);
         ProcessTouch(t);
     }
     // Pointers whose touch vanished without an end (input reset) are released where they are.
     for (auto it = pointers_.begin(); it != pointers_.end();) {
-        if (seen.count(it->first)) {
+        if (std::find(seen_.begin(), seen_.end(), it->first) != seen_.end()) {
             ++it;
             continue;
         }

@@ -152,11 +152,24 @@ public:
     template <class H, class Fn>
     static bool Execute(GameObject* go, Fn&& fn) {
         if (!HasHandler<H>(go)) return false;
-        std::vector<Ref<Component>> targets;
+        // An object has one or two handlers: kept in place, a drag's frame allocates nothing.
+        constexpr size_t kInPlace = 4;
+        Ref<Component> first[kInPlace];
+        std::vector<Ref<Component>> rest;
+        size_t n = 0;
         for (auto& c : go->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
-        for (auto& r : targets)
+            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) {
+                if (n < kInPlace)
+                    first[n] = Ref<Component>(c.get());
+                else
+                    rest.emplace_back(c.get());
+                ++n;
+            }
+        auto call = [&](const Ref<Component>& r) {
             if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+        };
+        for (size_t i = 0; i < n && i < kInPlace; ++i) call(first[i]);
+        for (auto& r : rest) call(r);
         return true;
     }
     // Execute on the nearest handler at or above `go`; returns the object that handled it.
@@ -177,6 +190,7 @@ private:
     World& world_;
     std::map<int, PointerEventData> pointers_;
     std::vector<RaycastResult> scratch_;
+    std::vector<int> seen_;  // OnInput's fingers, kept between frames
     std::vector<Selectable*> selectables_;
     UINavigation navigation_;
 };

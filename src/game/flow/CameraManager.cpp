@@ -6,11 +6,14 @@ ENGINE_REGISTER_TYPE(GameCamera)
 ENGINE_REGISTER_TYPE(CameraManager)
 
 void GameCamera::Reflect(engine::TypeBuilder<GameCamera>& t) {
-    t.Field("id", &GameCamera::id);
+    t.Field("id", &GameCamera::id)
+        .Field("customBlendIn", &GameCamera::customBlendIn)
+        .Field("blendIn", &GameCamera::blendIn);
 }
 
 void CameraManager::Reflect(engine::TypeBuilder<CameraManager>& t) {
     t.Field("cameras", &CameraManager::cameras)
+        .Field("brain", &CameraManager::brain)
         .Field("startCamera", &CameraManager::startCamera)
         .Field("currentCamera", &CameraManager::currentCamera)
         .Field("lastActiveCamera", &CameraManager::lastActiveCamera)
@@ -19,6 +22,7 @@ void CameraManager::Reflect(engine::TypeBuilder<CameraManager>& t) {
 }
 
 void CameraManager::Awake() {
+    if (brain) brainBlend = brain->defaultBlend;
     ActiveCamera(startCamera);
     lastActiveCamera = currentCamera;
 }
@@ -31,6 +35,8 @@ void CameraManager::ActiveCamera(CameraID id) {
         if (!camera) continue;
         const bool on = camera->ID() == id;
         camera->gameObject()->SetActive(on);
+        // The brain reads its blend when it next sees the live camera change, this frame.
+        if (on && brain) brain->defaultBlend = camera->customBlendIn ? camera->blendIn : brainBlend;
         matched = matched || on;
     }
     if (matched) currentCamera = id;

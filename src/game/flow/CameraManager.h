@@ -7,6 +7,7 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/VirtualCamera.h"
 
 ENGINE_ENUM(CameraID, Hole = 0, FarBattle = 1, Battle = 2)
 
@@ -15,6 +16,10 @@ class GameCamera : public engine::Component {
 public:
     CameraID id = CameraID::Hole;
     CameraID ID() const { return id; }
+    // How the view arrives at this camera when the manager switches to it; without it the
+    // brain's own default blend.
+    bool customBlendIn = false;
+    engine::CameraBlendDefinition blendIn;
 
     static void Reflect(engine::TypeBuilder<GameCamera>& t);
 };
@@ -23,6 +28,7 @@ class CameraManager : public engine::Component {
     ENGINE_COMPONENT(CameraManager)
 public:
     std::vector<engine::Ref<GameCamera>> cameras;
+    engine::Ref<engine::CameraBrain> brain;  // takes the arriving camera's blend
     CameraID startCamera = CameraID::Hole;
     CameraID currentCamera = CameraID::Hole;
     CameraID lastActiveCamera = CameraID::Hole;
@@ -35,4 +41,7 @@ public:
 
     void Awake() override;
     static void Reflect(engine::TypeBuilder<CameraManager>& t);
+
+private:
+    engine::CameraBlendDefinition brainBlend;  // the brain's own, for cameras without one
 };

@@ -42,8 +42,10 @@ bool DesktopKeys::Back() {
     if (!gc) return false;
     const GameState state = gc->CurrentState();
     if (state != GameState::Menu && state != GameState::Hole) return false;
-    PopupSetting::Show();
-    if (state == GameState::Hole) {
+    if (state != GameState::Hole) {
+        PopupSetting::Show();
+    } else {
+        PopupSetting::ShowAsPause();
         gc->PauseGame(true);
         pausedRound_ = true;
     }

@@ -146,42 +146,25 @@ void AutoplayBot::BattleEnded(bool won) {
     if (onBattleEnd) onBattleEnd(battle_);
 }
 
-void AutoplayBot::Press(Vector2 at) {
-    anchor_ = at;
-    engine::Input::InjectMousePosition(at);
-    engine::Input::InjectMouseButton(0, true);
-    pressed_ = true;
-}
-
-void AutoplayBot::Release() {
-    if (!pressed_) return;
-    engine::Input::InjectMouseButton(0, false);
-    pressed_ = false;
-}
-
-void AutoplayBot::Tap(const engine::Transform* element) {
-    const auto* rect = dynamic_cast<const engine::RectTransform*>(element);
-    if (!rect) return;
-    engine::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    Release();
-    Press(Vector2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f));
-    releaseTap_ = true;
-}
-
 bool AutoplayBot::HandleFullscreenAd(float dt) {
     // A full-screen ad: its close button pays a rewarded video only once it has run.
     // A shown ad stops game time, which keeps the search off ordinary frames.
+    // The overlay lives for the whole game, hidden between ads: its button is found once, not
+    // by a search of every object on each frame the game time stands still.
     engine::Button* close = nullptr;
-    if (engine::Time::timeScale() == 0)
-        for (engine::Button* b : world()->FindObjectsOfType<engine::Button>())
-            if (b->name() == "CloseButton" && b->transform()->parent() &&
-                b->transform()->parent()->gameObject()->name == "FullscreenAd")
-                close = b;
+    if (engine::Time::timeScale() == 0) {
+        if (!adClose_)
+            for (engine::Button* b : world()->FindObjectsOfType<engine::Button>(true))
+                if (b->name() == "CloseButton" && b->transform()->parent() &&
+                    b->transform()->parent()->gameObject()->name == "FullscreenAd")
+                    adClose_ = b;
+        if (adClose_ && adClose_->enabled() && adClose_->gameObject()->activeInHierarchy())
+            close = adClose_.get();
+    }
     if (close) {
-        Release();
+        finger_.Release();
         if ((adTime_ += dt) >= adWatchSeconds) {
-            Tap(close->transform());
+            finger_.Tap(close->transform());
             adTime_ = 0;
         }
         return true;
@@ -191,11 +174,7 @@ bool AutoplayBot::HandleFullscreenAd(float dt) {
 }
 
 bool AutoplayBot::HandleLevelEnd() {
-    if (releaseTap_) {
-        Release();
-        releaseTap_ = false;
-        return true;
-    }
+    if (finger_.EndTap()) return true;
     const float dt = engine::Time::unscaledDeltaTime();
     if (HandleFullscreenAd(dt)) return true;
     auto usable = [](const engine::Button* b) {
@@ -207,7 +186,7 @@ bool AutoplayBot::HandleLevelEnd() {
                                  : rewardVideo && usable(skin->rewardBonusButton.get()) ? skin->rewardBonusButton.get()
                                                                                           : skin->refuseButton.get();
         if (usable(answer)) {
-            Tap(answer->transform());
+            finger_.Tap(answer->transform());
             levelEndTime_ = 0;
         }
         return true;
@@ -221,30 +200,27 @@ bool AutoplayBot::HandleLevelEnd() {
     if (!popup->IsShowDone()) return true;
     levelEndTime_ += dt;
     if (rewardVideo && !videoTried_ && usable(popup->rewardBonusButton.get()) && levelEndTime_ >= decideDelay) {
-        Tap(popup->rewardBonusButton->transform());
+        finger_.Tap(popup->rewardBonusButton->transform());
         videoTried_ = true;
         return true;
     }
     // The plain reward once its button has faded in (also when no video was ready).
-    if (usable(popup->refuseButton.get()) && levelEndTime_ >= decideDelay + 3) Tap(popup->refuseButton->transform());
+    if (usable(popup->refuseButton.get()) && levelEndTime_ >= decideDelay + 3)
+        finger_.Tap(popup->refuseButton->transform());
     return true;
 }
 
 bool AutoplayBot::HandleInterruptions() {
-    if (releaseTap_) {
-        Release();
-        releaseTap_ = false;
-        return true;
-    }
+    if (finger_.EndTap()) return true;
     const float dt = engine::Time::unscaledDeltaTime();
     if (HandleFullscreenAd(dt)) return true;
     if (UIRevivePopup::isShowing && UIRevivePopup::Instance) {
-        Release();
+        finger_.Release();
         if ((popupTime_ += dt) >= decideDelay) {
             UIRevivePopup* popup = UIRevivePopup::Instance.get();
             engine::Button* answer = acceptRevive ? popup->reviveButton.get() : popup->refuseButton.get();
             if (answer && answer->interactable) {
-                Tap(answer->transform());
+                finger_.Tap(answer->transform());
                 revive_ = acceptRevive ? RoundReport::Revive::Accepted : RoundReport::Revive::Declined;
                 popupTime_ = 0;
             }
@@ -256,11 +232,7 @@ bool AutoplayBot::HandleInterruptions() {
 }
 
 bool AutoplayBot::FollowTutorial() {
-    if (releaseTap_) {
-        Release();
-        releaseTap_ = false;
-        return true;
-    }
+    if (finger_.EndTap()) return true;
     PopupTutorial* tutorial = PopupTutorial::Instance.get();
     engine::Transform* pointed = tutorial ? tutorial->LiftedElement() : nullptr;
     const bool handShown = pointed && tutorial->HandTut && tutorial->HandTut->bg && tutorial->HandTut->bg->activeSelf();
@@ -272,7 +244,7 @@ bool AutoplayBot::FollowTutorial() {
     if ((tutorialTime_ += engine::Time::unscaledDeltaTime()) < decideDelay) return true;
     engine::Button* button = pointed->GetComponent<engine::Button>();
     if (!button) button = pointed->GetComponentInChildren<engine::Button>();
-    Tap(button ? button->transform() : pointed);
+    finger_.Tap(button ? button->transform() : pointed);
     tutorialTime_ = 0;
     return true;
 }
@@ -286,7 +258,7 @@ void AutoplayBot::Update() {
         scene_ = engine::Ref<GameController>(gc);
         round_ = engine::Ref<GameHole>(world()->FindObjectOfType<GameHole>(true));
         sizes_.clear();
-        Release();
+        finger_.Release();
         phase_ = Phase::WaitMenu;
         phaseTime_ = 0;
     }
@@ -320,7 +292,7 @@ void AutoplayBot::Update() {
                 break;
             }
             if (state == GameState::Menu && phaseTime_ >= menuDelay) {
-                Press(MapPoint());
+                finger_.Press(MapPoint());
                 phase_ = Phase::Tapped;
                 phaseTime_ = 0;
             }
@@ -329,7 +301,7 @@ void AutoplayBot::Update() {
             if (state == GameState::Hole) {
                 beginRound();
             } else if (phaseTime_ > 0.3f) {  // the tap was not taken (the menu was still busy)
-                Release();
+                finger_.Release();
                 phase_ = Phase::WaitMenu;
                 phaseTime_ = 0;
             }
@@ -339,13 +311,13 @@ void AutoplayBot::Update() {
             const GameHole* round = round_.get();
             if (!hole || state != GameState::Hole || (round && round->IsFinished())) {
                 if (hole) Report(*hole);
-                Release();
+                finger_.Release();
                 phase_ = Phase::Reported;
                 break;
             }
             if (HandleInterruptions()) break;
             // Back from a popup or an ad: put the finger down again where the stick appears.
-            if (!pressed_) Press(MapPoint());
+            if (!finger_.pressed()) finger_.Press(MapPoint());
             Steer(*hole);
             break;
         }
@@ -381,7 +353,7 @@ bool AutoplayBot::TakeSkillCards() {
         // Free cards, and the ones the coins cover.
         if (skillCards != SkillCards::None && usable(card->buyButton) &&
             card->skillBase->GetPrice() <= Profile::Instance().CoinAmount()) {
-            Tap(card->buyButton->transform());
+            finger_.Tap(card->buyButton->transform());
             return true;
         }
     }
@@ -389,11 +361,11 @@ bool AutoplayBot::TakeSkillCards() {
     if (skillCards == SkillCards::Video && videoTries_ < 4)
         for (const auto& card : popup->_selectList)
             if (card && usable(card->adRewardButton)) {
-                Tap(card->adRewardButton->transform());
+                finger_.Tap(card->adRewardButton->transform());
                 ++videoTries_;
                 return true;
             }
-    if (usable(popup->refuseButton)) Tap(popup->refuseButton->transform());
+    if (usable(popup->refuseButton)) finger_.Tap(popup->refuseButton->transform());
     return true;
 }
 
@@ -448,7 +420,7 @@ void AutoplayBot::FireSkills() {
         const bool reinforcement = name == SkillName::CallForBackup || name == SkillName::CallForBackup2 ||
                                    name == SkillName::CallForBackup3;
         if (!reinforcement && !grouped) continue;
-        Tap(button->transform());
+        finger_.Tap(button->transform());
         return;  // one tap at a time: the release comes next frame
     }
 }
@@ -508,11 +480,11 @@ BaseCollectItem* AutoplayBot::PickTarget(const Hole& hole, Vector3& avoid) {
 void AutoplayBot::Steer(Hole& hole) {
     const GameController* gc = GameController::Instance();
     const engine::Joystick* stick = gc ? gc->Joystick.get() : nullptr;
-    if (!stick || !stick->background || !pressed_) return;
+    if (!stick || !stick->background || !finger_.pressed()) return;
     // A finger put down while the stick was hidden (under a popup) is not the stick's: lift
     // it, and the next frame puts it down again.
     if (!stick->isHeld() && stick->gameObject()->activeInHierarchy()) {
-        Release();
+        finger_.Release();
         return;
     }
 
@@ -569,7 +541,7 @@ void AutoplayBot::Steer(Hole& hole) {
     const float radius = (corners[2].x - corners[0].x) * 0.5f * stick->handleRange;
     // A move every frame, so the stick hears the drag even when the direction holds.
     flip_ ^= 1;
-    const Vector2 p = anchor_ + desired * deflection * radius + Vector2(flip_ ? 0.5f : -0.5f, 0);
+    const Vector2 p = finger_.at() + desired * deflection * radius + Vector2(flip_ ? 0.5f : -0.5f, 0);
     engine::Input::InjectMousePosition(p);
 }
 

@@ -15,7 +15,12 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "meta/Autoplay/BotFinger.h"
 #include "meta/Popups/UIRewardPopup.h"
+
+namespace engine {
+class Button;
+}
 
 class BaseCollectItem;
 class GameController;
@@ -89,10 +94,6 @@ public:
 
 private:
     enum class Phase { WaitMenu, Tapped, Steering, Reported };
-    void Press(engine::Vector2 at);
-    void Release();
-    // A press this frame and the release the next, at the centre of a screen-space element.
-    void Tap(const engine::Transform* element);
     // Answers the revive offer and closes finished ads; true while they keep the bot busy.
     bool HandleInterruptions();
     // Taps what a tutorial's hand points at; true while a tutorial keeps the bot busy.
@@ -127,11 +128,10 @@ private:
     Phase phase_ = Phase::WaitMenu;
     float phaseTime_ = 0;
     int roundFrames_ = 0;
-    bool pressed_ = false;
-    engine::Vector2 anchor_{0, 0};
+    BotFinger finger_;
     int flip_ = 0;
-    bool releaseTap_ = false;
     float popupTime_ = 0, adTime_ = 0, tutorialTime_ = 0;
+    engine::Ref<engine::Button> adClose_;  // the full-screen ad's close button, once found
     RoundReport::Revive revive_ = RoundReport::Revive::NotOffered;
     // Stuck detection: a target that does not come closer is left alone for a while.
     engine::Ref<BaseCollectItem> target_;

@@ -3,9 +3,7 @@
 #include "engine/content/Enum.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/RectTransform.h"
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameController.h"
@@ -41,16 +39,6 @@ bool TutorialRunning() {
     return tutorial && tutorial->gameObject()->activeInHierarchy() && tutorial->LiftedElement();
 }
 }  // namespace
-
-void MetaAutoplay::Tap(const engine::Transform* element) {
-    const auto* rect = dynamic_cast<const engine::RectTransform*>(element);
-    if (!rect) return;
-    engine::Vector3 c[4];
-    rect->GetWorldCorners(c);
-    engine::Input::InjectMousePosition({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
-    engine::Input::InjectMouseButton(0, true);
-    held_ = true;
-}
 
 bool MetaAutoplay::Wait(float seconds) {
     return time_ < seconds;
@@ -121,20 +109,16 @@ bool MetaAutoplay::AnswerOffer() {
     if (Wait(stepDelay)) return true;
     // The boosters are taken when free; a video is left to a player who asks for one.
     if (Shown(offer->freeButton.get()))
-        Tap(offer->freeButton->transform());
+        finger_.Tap(offer->freeButton->transform());
     else if (Shown(offer->closeButton.get()))
-        Tap(offer->closeButton->transform());
+        finger_.Tap(offer->closeButton->transform());
     time_ = 0;
     return true;
 }
 
 void MetaAutoplay::Update() {
     // A tap is a press this frame and a release the next.
-    if (held_) {
-        engine::Input::InjectMouseButton(0, false);
-        held_ = false;
-        return;
-    }
+    if (finger_.EndTap()) return;
     GameController* gc = GameController::Instance();
     if (!gc || !gc->HasCurrentState()) return;
     if (scene_.get() != gc) {
@@ -167,12 +151,12 @@ void MetaAutoplay::Update() {
             // A wheel button that does not open the wheel (something covers it) is given up.
             if (Profile::Instance().CanSpin() && Shown(hub->spinButton.get()) && wheelTries_ < 3) {
                 ++wheelTries_;
-                Tap(hub->spinButton->transform());
+                finger_.Tap(hub->spinButton->transform());
                 Go(Phase::OpenWheel);
             } else if (!upgradesDone_) {
                 if (HoleUpgrade* up = ChooseUpgrade()) {
                     upgradeCoinsBefore_ = Profile::Instance().CoinAmount();
-                    Tap(up->mButton->transform());
+                    finger_.Tap(up->mButton->transform());
                     Go(Phase::Upgrade);
                     return;
                 }
@@ -184,7 +168,7 @@ void MetaAutoplay::Update() {
                                         std::to_string(upgradeSpent_) + " coins");
                 }
             } else if (shop && Shown(hub->shopButton.get()) && ChooseSkin()) {
-                Tap(hub->shopButton->transform());
+                finger_.Tap(hub->shopButton->transform());
                 Go(Phase::OpenShop);
             } else {
                 Go(Phase::Done);
@@ -196,7 +180,7 @@ void MetaAutoplay::Update() {
             coinsBefore_ = Profile::Instance().CoinAmount();
             gemsBefore_ = Profile::Instance().GemAmount();
             skinsBefore_ = Profile::Instance().userData.purchasedHoleSkins.size();
-            Tap(UISpinWheelPopup::Instance->spinButton->transform());
+            finger_.Tap(UISpinWheelPopup::Instance->spinButton->transform());
             return Go(Phase::WaitSpin);
         case Phase::WaitSpin: {
             UISpinWheelPopup* popup = UISpinWheelPopup::Instance.get();
@@ -214,14 +198,14 @@ void MetaAutoplay::Update() {
             else if (p.GemAmount() != gemsBefore_)
                 won = "won " + std::to_string(p.GemAmount() - gemsBefore_) + " gems";
             say("wheel", won);
-            Tap(popup->closeButton->transform());
+            finger_.Tap(popup->closeButton->transform());
             return Go(Phase::CloseWheel);
         }
         case Phase::CloseWheel:
             if (Wait(stepDelay * 2) || UIAnimationsController::IsMenuEntering) return;
             // A tap that something above the wheel took: tap its close button again.
             if (UISpinWheelPopup::Instance && UISpinWheelPopup::Instance->closeButton) {
-                Tap(UISpinWheelPopup::Instance->closeButton->transform());
+                finger_.Tap(UISpinWheelPopup::Instance->closeButton->transform());
                 time_ = 0;
                 return;
             }
@@ -247,7 +231,7 @@ void MetaAutoplay::Update() {
             UIInventoryShop* inv = UIShopPopup::Instance ? UIShopPopup::Instance->uiInventoryShop.get() : nullptr;
             if (!inv) return Go(Phase::Done);
             UICategoryButton* tab = wantCategory_ == 0 ? inv->noobButton.get() : wantCategory_ == 1 ? inv->proButton.get() : inv->hackerButton.get();
-            if (static_cast<int>(inv->_skinCategory) != wantCategory_ && tab) Tap(tab->transform());
+            if (static_cast<int>(inv->_skinCategory) != wantCategory_ && tab) finger_.Tap(tab->transform());
             return Go(Phase::PickItem);
         }
         case Phase::PickItem: {
@@ -255,7 +239,7 @@ void MetaAutoplay::Update() {
             if (!inv) return Go(Phase::Done);
             if (Wait(stepDelay * 4)) return;  // the tab's items pop in one by one
             for (auto& item : inv->uiItemList)
-                if (item && static_cast<int>(item->skinType) == wantSkin_) Tap(item->transform());
+                if (item && static_cast<int>(item->skinType) == wantSkin_) finger_.Tap(item->transform());
             return Go(Phase::Buy);
         }
         case Phase::Buy: {
@@ -263,7 +247,7 @@ void MetaAutoplay::Update() {
             if (!inv) return Go(Phase::Done);
             if (Wait(stepDelay)) return;
             if (static_cast<int>(inv->selectedType) == wantSkin_ && Shown(inv->buyButton.get())) {
-                Tap(inv->buyButton->transform());
+                finger_.Tap(inv->buyButton->transform());
                 ++purchases;
                 say("shop", "bought " + engine::EnumName(static_cast<SkinType>(wantSkin_)) + " for " +
                                 std::to_string(wantPrice_) + (wantGems_ ? " gems" : " coins"));
@@ -275,7 +259,7 @@ void MetaAutoplay::Update() {
             // A tap that did not close the shop (something was still over it) is tried again:
             // the round cannot start under the shop.
             if (UIShopPopup::Instance && UIShopPopup::Instance->closeButton) {
-                Tap(UIShopPopup::Instance->closeButton->transform());
+                finger_.Tap(UIShopPopup::Instance->closeButton->transform());
                 time_ = 0;
                 return;
             }

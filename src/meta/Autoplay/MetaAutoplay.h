@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "meta/Autoplay/BotFinger.h"
 
 namespace engine {
 class Transform;
@@ -45,7 +46,6 @@ public:
 
 private:
     enum class Phase { Idle, OpenWheel, WaitSpin, CloseWheel, Upgrade, OpenShop, PickTab, PickItem, Buy, CloseShop, Done };
-    void Tap(const engine::Transform* element);
     bool Wait(float seconds);
     void Go(Phase next);
     // The skin to buy: the cheapest the player does not own and can pay for.
@@ -58,7 +58,7 @@ private:
     bool AnswerOffer();
     Phase phase_ = Phase::Idle;
     float time_ = 0;
-    bool held_ = false;
+    BotFinger finger_;
     engine::Ref<GameController> scene_;
     engine::Ref<GameHubUI> hub_;
     std::vector<engine::Ref<HoleUpgrade>> upgradeButtons_;  // found once per scene

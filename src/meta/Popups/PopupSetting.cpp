@@ -69,6 +69,9 @@ void UISettingComponents::FadeImmediately(bool isOn) {
 void PopupSetting::Reflect(engine::TypeBuilder<PopupSetting>& t) {
     t.Inherit<BasePopup>()
         .Field("versionText", &PopupSetting::versionText)
+        .Field("titleText", &PopupSetting::titleText)
+        .Field("pauseDim", &PopupSetting::pauseDim)
+        .Field("pauseTitle", &PopupSetting::pauseTitle)
         .Field("closeButton", &PopupSetting::closeButton)
         .Field("musicButton", &PopupSetting::musicButton)
         .Field("soundButton", &PopupSetting::soundButton)
@@ -83,7 +86,20 @@ void PopupSetting::Reflect(engine::TypeBuilder<PopupSetting>& t) {
 }
 
 void PopupSetting::Show() {
-    Merrox::Framework::ShowPopup(Instance, PopupName);
+    Open(false);
+}
+
+void PopupSetting::ShowAsPause() {
+    Open(true);
+}
+
+void PopupSetting::Open(bool asPause) {
+    PopupSetting& popup = Merrox::Framework::ShowPopup(Instance, PopupName);
+    if (engine::Text* title = popup.titleText.get()) {
+        if (popup.settingsTitle.empty()) popup.settingsTitle = title->text;
+        title->text = asPause ? popup.pauseTitle : popup.settingsTitle;
+    }
+    if (popup.pauseDim) popup.pauseDim->SetActive(asPause);
     if (UIAnimationsController* home = HomeUI()) home->HideHomeUIForSetting();
     BannerManager::Instance()->RequestBanner();
 }

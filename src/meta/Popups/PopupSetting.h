@@ -1,6 +1,9 @@
 #pragma once
 // The settings: switches for music, sound and vibration, kept in the profile, and the game's
-// version. Opened from the home screen's settings button.
+// version. Opened from the home screen's settings button, and by the back key as the pause of
+// a round.
+#include <string>
+
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -8,6 +11,7 @@
 
 namespace engine {
 class Button;
+class GameObject;
 class Image;
 class RectTransform;
 class Text;
@@ -34,6 +38,11 @@ public:
     static engine::Ref<PopupSetting> Instance;
 
     engine::Ref<engine::Text> versionText;
+    engine::Ref<engine::Text> titleText;
+    // Dims the paused round behind the popup: the shared mask fades on game time, which the
+    // pause holds still.
+    engine::Ref<engine::GameObject> pauseDim;
+    std::string pauseTitle = "PAUSED";
     engine::Ref<engine::Button> closeButton;
     engine::Ref<engine::Button> musicButton;
     engine::Ref<engine::Button> soundButton;
@@ -44,6 +53,8 @@ public:
 
     // Shows the settings with the home UI moved away; Dismiss brings it back.
     static void Show();
+    // The same popup, titled and dimmed as the pause of a round.
+    static void ShowAsPause();
     static void Dismiss();
     void ClosePanel();
 
@@ -60,6 +71,10 @@ public:
     static void Reflect(engine::TypeBuilder<PopupSetting>& t);
 
 private:
+    static void Open(bool asPause);
+    std::string settingsTitle;  // the template's own title, kept for the next opening
+
+private:
     static void SwitchMusic(bool on, UISettingComponents* look);
 };
 
@@ -74,6 +89,8 @@ public:
     engine::Ref<engine::Button> rateButton;
 
     static void Show();
+    // The same popup, titled and dimmed as the pause of a round.
+    static void ShowAsPause();
     static void Dismiss();
     void ClosePanel() { Dismiss(); }
     void RateUs() { Dismiss(); }

@@ -106,7 +106,18 @@ engine::Coroutine UIAnimationsController::Run(engine::Routine r) {
     return StartCoroutine(std::move(r));
 }
 
+void UIAnimationsController::OnDisable() {
+    EndEntering();
+}
+
+void UIAnimationsController::EndEntering() {
+    if (!entering) return;
+    entering = false;
+    IsMenuEntering = false;
+}
+
 void UIAnimationsController::StopRoutines() {
+    EndEntering();
     for (engine::Coroutine* c : {&enterMenu, &bottom, &right, &left, &coinGem, &setting, &_progress}) {
         if (c->Running()) StopCoroutine(*c);
         *c = {};
@@ -116,8 +127,8 @@ void UIAnimationsController::StopRoutines() {
 // ---------------------------------------------------------------------------- menu entry
 void UIAnimationsController::EnterMenu() {
     if (swipeTutorial) swipeTutorial->SetActive(false);
-    IsMenuEntering = true;
     StopRoutines();
+    IsMenuEntering = entering = true;
     HideNow(bottomAnimation);
     HideNow(leftAnimation);
     HideNow(rightAnimation);
@@ -137,7 +148,7 @@ engine::Routine UIAnimationsController::EnterMenuSequence() {
     if (rightAnimation) right = Run(rightAnimation->IE_Show());
     if (leftAnimation) co_await leftAnimation->IE_Show();
     if (levelProgress) co_await levelProgress->IE_Show();
-    IsMenuEntering = false;
+    EndEntering();
     OnAllAnimationCompleted.Invoke();
 }
 

@@ -6,8 +6,8 @@
 // them. The "hide" steps of the operations are the immediate variants.
 //
 // IsMenuEntering is true from EnterMenu until its sequence ends (the menu does not start the
-// round from a tap meanwhile); a sequence cut short by another operation leaves it true until
-// the next complete menu entry.
+// round from a tap meanwhile). A sequence cut short (another operation, or the controller
+// going away with its scene) clears it: nothing else would, and the taps would be lost.
 #include <functional>
 
 #include "engine/content/Reflection.h"
@@ -84,13 +84,16 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     static void Reflect(engine::TypeBuilder<UIAnimationsController>& t);
 
 private:
     void ShowBothCounters();
     void StopRoutines();
+    void EndEntering();
     engine::Routine EnterMenuSequence();
     engine::Coroutine Run(engine::Routine r);
 
     engine::Coroutine bottom, right, left, enterMenu, coinGem, setting, _progress;
+    bool entering = false;  // this controller's entry set IsMenuEntering
 };

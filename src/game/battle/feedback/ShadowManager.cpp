@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Unit.h"
 #include "game/level/PoolManager.h"
@@ -36,7 +37,8 @@ void ShadowManager::Add(Unit* unit) {
     PoolManager* pools = PoolManager::Instance();
     if (!pools) return;
     index_[unit->gameObject()->GetInstanceID()] = shadows_.size();
-    shadows_.push_back({engine::Ref<Unit>(unit), engine::Ref<engine::Transform>(pools->GetShadow())});
+    engine::Transform* shadow = pools->GetShadow();
+    shadows_.push_back({engine::Ref<Unit>(unit), engine::Ref<engine::Transform>(shadow), 0, unit, unit->transform(), shadow});
 }
 
 void ShadowManager::Remove(Unit* unit) {
@@ -55,12 +57,26 @@ void ShadowManager::Remove(Unit* unit) {
 }
 
 void ShadowManager::LateUpdate() {
-    for (Entry& e : shadows_) {
-        Unit* u = e.unit.get();
-        engine::Transform* s = e.shadow.get();
+    // A battle destroys little: the Refs are looked through only after something was.
+    if (const uint64_t destroyed = world()->destroyedObjects(); destroyed != checkedAt_) {
+        checkedAt_ = destroyed;
+        for (Entry& e : shadows_) {
+            e.unitRaw = e.unit.get();
+            e.unitAt = e.unitRaw ? e.unitRaw->transform() : nullptr;
+            e.shadowRaw = e.shadow.get();
+        }
+    }
+    // The units' transforms are scattered: ask a few entries ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < shadows_.size(); ++i) {
+        if (i + kAhead < shadows_.size())
+            if (const engine::Transform* ahead = shadows_[i + kAhead].unitAt) ahead->Prefetch();
+        Entry& e = shadows_[i];
+        Unit* u = e.unitRaw;
+        engine::Transform* s = e.shadowRaw;
         if (!u || !s) continue;
         // Most of a battle stands still while it fights: an unmoved unit's shadow is in place.
-        const engine::Transform* ut = u->transform();
+        const engine::Transform* ut = e.unitAt;
         if (ut->version() == e.placedAt) continue;
         e.placedAt = ut->version();
         const engine::Vector3 p = ut->position();

@@ -24,6 +24,10 @@ public:
         engine::Ref<Unit> unit;
         engine::Ref<engine::Transform> shadow;
         uint64_t placedAt = 0;  // the unit's transform version the shadow was last placed for
+        // The Refs' targets, trusted while the world has destroyed nothing since checkedAt_.
+        Unit* unitRaw = nullptr;
+        const engine::Transform* unitAt = nullptr;
+        engine::Transform* shadowRaw = nullptr;
     };
     // One entry per unit with a shadow (order not kept).
     const std::vector<Entry>& shadowDic() const { return shadows_; }
@@ -44,4 +48,5 @@ private:
     std::vector<Entry> shadows_;
     std::unordered_map<int, size_t> index_;  // unit instance id -> entry
     int addedToken_ = 0, deactiveToken_ = 0;
+    uint64_t checkedAt_ = 0;
 };
