@@ -43,6 +43,8 @@ public:
     // sharing one material).
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    // The block itself, changed in place: a flash every frame copies no maps.
+    MaterialPropertyBlock& EditPropertyBlock() { return block_; }
     bool HasPropertyBlock() const { return !block_.isEmpty(); }
     const MaterialPropertyBlock* propertyBlock() const { return block_.isEmpty() ? nullptr : &block_; }
 
