@@ -491,9 +491,17 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     transparent.clear();
     draws_.clear();
     drawInstances_.clear();
-    for (MeshRenderer* r : g.meshRenderers) {
+    // A big battle has thousands of renderers, each a few objects apart in memory: fetching
+    // the next ones' while this one is worked on keeps the loop from waiting on each in turn.
+    const std::vector<MeshRenderer*>& renderers = g.meshRenderers;
+    const size_t count = renderers.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + 16 < count) __builtin_prefetch(renderers[k + 16]);
+        if (k + 8 < count) __builtin_prefetch(renderers[k + 8]->gameObject());
+        if (k + 4 < count) __builtin_prefetch(renderers[k + 4]->gameObject()->transform());
+        MeshRenderer* r = renderers[k];
         if (!InMask(cam.cullingMask, r)) continue;
-        auto mesh = r->drawnMesh();
+        const auto& mesh = r->drawnMesh();
         if (!mesh || mesh->triangles().empty()) continue;
         const Material& mat = r->drawnMaterial();
         if (mat.transparent) {
@@ -513,6 +521,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     std::vector<BlobShadow>& blobs = blobs_;
     blobs.clear();
     g.CollectBlobShadows(blobs);
+    std::erase_if(blobs, [&](const BlobShadow& b) { return !frustum_.MayContain(b.center, b.radius * 1.5f); });
     scratch_.clear();
     GraphicsSystem::BuildBlobShadowQuads(blobs, scratch_);
     gl::Enable(GL_POLYGON_OFFSET_FILL);
