@@ -160,17 +160,13 @@ void main() {
 }
 )";
 
-// Shapes take their vertex colour; text (the TEXTURED variant) its run's coverage.
+// Text takes its run's coverage; shapes sample a white texel, so both go in one draw.
 const char* kUiFS = R"(
 in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
-#ifdef TEXTURED
 uniform sampler2D uTex;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r); }
-#else
-void main() { fragColor = vColor; }
-#endif
 )";
 
 GLuint Compile(GLenum type, const char* src, const char* defines, std::string& error) {
@@ -256,9 +252,9 @@ bool GLRenderer::Init(std::string& error, bool software) {
     for (int t = 0; t < 2; ++t) {
         const char* defines = t ? "#define TEXTURED\n" : "";
         if (!sprite_[t].Link(kSpriteVS, kSpriteFS, defines, error)) return false;
-        if (!ui_[t].Link(kUiVS, kUiFS, defines, error)) return false;
     }
-    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_[1]}) {
+    if (!ui_.Link(kUiVS, kUiFS, "", error)) return false;
+    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_}) {
         gl::UseProgram(p->id);
         gl::Uniform1i(p->tex, 0);
     }
@@ -315,7 +311,7 @@ void GLRenderer::Release() {
     if (spriteVao_) gl::DeleteVertexArrays(2, vaos);
     if (spriteVbo_) gl::DeleteBuffers(2, vbos);
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    for (Program* p : {&mesh_[0], &mesh_[1], &mesh_[2], &mesh_[3], &sprite_[0], &sprite_[1], &ui_[0], &ui_[1]}) {
+    for (Program* p : {&mesh_[0], &mesh_[1], &mesh_[2], &mesh_[3], &sprite_[0], &sprite_[1], &ui_}) {
         if (p->id) gl::DeleteProgram(p->id);
         *p = Program{};
     }
@@ -719,24 +715,31 @@ void GLRenderer::DrawSprites(const std::vector<BillboardVertex>& v, float softIn
 // ============================================================================ UI
 void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view) {
     if (cmds.empty()) return;
+    // Shapes sample the white texel of any atlas page (or the white texture), so the UI is one
+    // draw until text needs another page or a run its own texture.
+    GLuint bound = 0;
+    bool shapesFit = true;  // whether the bound texture is white at the shapes' texel
+    auto bind = [&](GLuint tex, bool white) {
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        bound = tex;
+        shapesFit = white;
+    };
     auto beginUI = [&] {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const Program& p : ui_) {
-            gl::UseProgram(p.id);
-            gl::Uniform2f(p.screen, static_cast<float>(view.width), static_cast<float>(view.height));
-        }
+        gl::UseProgram(ui_.id);
+        gl::Uniform2f(ui_.screen, static_cast<float>(view.width), static_cast<float>(view.height));
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindVertexArray(uiVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+        bind(whiteTex_, true);
     };
     beginUI();
 
-    auto flush = [&](int textMode) {
+    auto flush = [&] {
         if (uiScratch_.empty()) return;
-        gl::UseProgram(ui_[textMode].id);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));
@@ -749,11 +752,16 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
     uiScratch_.clear();
     for (const UIDrawCommand& cmd : cmds) {
         if (cmd.kind == UIDrawCommand::Kind::Triangles) {
-            for (const UIVertex& v : cmd.vertices) vertex(v.position.x, v.position.y, v.color, 0, 0);
+            if (!shapesFit) {
+                flush();
+                bind(whiteTex_, true);
+            }
+            for (const UIVertex& v : cmd.vertices)
+                vertex(v.position.x, v.position.y, v.color, TextRenderer::kWhiteU, TextRenderer::kWhiteV);
             continue;
         }
-        flush(0);
         if (cmd.kind == UIDrawCommand::Kind::Camera) {
+            flush();
             // The camera's view in the UI rect (clipped to the game view), then the UI goes on.
             const int x0 = std::max(view.x, view.x + static_cast<int>(std::floor(cmd.rect.x)));
             const int y0 = std::max(view.y, view.y + static_cast<int>(std::floor(cmd.rect.y)));
@@ -773,22 +781,24 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
         }
         const TextRenderer::Run* run = text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_);
         if (!run) continue;
+        if (run->texture != bound) {
+            flush();
+            bind(run->texture, run->page >= 0);
+        }
         // Scaled from the size it was rendered at, and to the width the layout measured.
         float scale = cmd.pixelSize / static_cast<float>(run->size);
         float width = MeasureText(cmd.text, cmd.pixelSize, cmd.bold);
         if (width <= 0) width = run->width * scale;
         float x0 = cmd.position.x, x1 = x0 + width;
         float top = cmd.position.y + run->ascent * scale, bottom = top - run->height * scale;
-        vertex(x0, bottom, cmd.color, 0, 1);
-        vertex(x1, bottom, cmd.color, 1, 1);
-        vertex(x1, top, cmd.color, 1, 0);
-        vertex(x0, bottom, cmd.color, 0, 1);
-        vertex(x1, top, cmd.color, 1, 0);
-        vertex(x0, top, cmd.color, 0, 0);
-        gl::BindTexture(GL_TEXTURE_2D, run->texture);
-        flush(1);
+        vertex(x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(x1, bottom, cmd.color, run->u1, run->v1);
+        vertex(x1, top, cmd.color, run->u1, run->v0);
+        vertex(x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(x1, top, cmd.color, run->u1, run->v0);
+        vertex(x0, top, cmd.color, run->u0, run->v0);
     }
-    flush(0);
+    flush();
     gl::BindVertexArray(0);
     gl::Enable(GL_DEPTH_TEST);
 }

@@ -101,7 +101,7 @@ private:
     void PruneCaches();
 
     Program& UseMesh(int variant);
-    Program mesh_[4], sprite_[2], ui_[2];  // by MeshVariant bits; [textured]
+    Program mesh_[4], sprite_[2], ui_;  // by MeshVariant bits; [textured]
     uint64_t cameraPass_ = 0;
     struct LodSet {
         uint64_t fullId;
