@@ -160,13 +160,19 @@ void main() {
 }
 )";
 
-// Text takes its run's coverage; shapes sample a white texel, so both go in one draw.
+// Shapes take their vertex colour; text (the TEXTURED variant) its run's coverage. Shapes
+// stay untextured: on a software rasteriser a texel fetch for every UI pixel costs more
+// than the draws it would merge.
 const char* kUiFS = R"(
 in vec4 vColor;
 in vec2 vUV;
 out vec4 fragColor;
+#ifdef TEXTURED
 uniform sampler2D uTex;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUV).r); }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
 GLuint Compile(GLenum type, const char* src, const char* defines, std::string& error) {
@@ -252,9 +258,9 @@ bool GLRenderer::Init(std::string& error, bool software) {
     for (int t = 0; t < 2; ++t) {
         const char* defines = t ? "#define TEXTURED\n" : "";
         if (!sprite_[t].Link(kSpriteVS, kSpriteFS, defines, error)) return false;
+        if (!ui_[t].Link(kUiVS, kUiFS, defines, error)) return false;
     }
-    if (!ui_.Link(kUiVS, kUiFS, "", error)) return false;
-    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_}) {
+    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_[1]}) {
         gl::UseProgram(p->id);
         gl::Uniform1i(p->tex, 0);
     }
@@ -311,7 +317,7 @@ void GLRenderer::Release() {
     if (spriteVao_) gl::DeleteVertexArrays(2, vaos);
     if (spriteVbo_) gl::DeleteBuffers(2, vbos);
     if (instanceVbo_) gl::DeleteBuffers(1, &instanceVbo_);
-    for (Program* p : {&mesh_[0], &mesh_[1], &mesh_[2], &mesh_[3], &sprite_[0], &sprite_[1], &ui_}) {
+    for (Program* p : {&mesh_[0], &mesh_[1], &mesh_[2], &mesh_[3], &sprite_[0], &sprite_[1], &ui_[0], &ui_[1]}) {
         if (p->id) gl::DeleteProgram(p->id);
         *p = Program{};
     }
@@ -715,49 +721,54 @@ void GLRenderer::DrawSprites(const std::vector<BillboardVertex>& v, float softIn
 // ============================================================================ UI
 void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDrawCommand>& cmds, const Viewport& view) {
     if (cmds.empty()) return;
-    // Shapes sample the white texel of any atlas page (or the white texture), so the UI is one
-    // draw until text needs another page or a run its own texture.
-    GLuint bound = 0;
-    bool shapesFit = true;  // whether the bound texture is white at the shapes' texel
-    auto bind = [&](GLuint tex, bool white) {
-        gl::BindTexture(GL_TEXTURE_2D, tex);
-        bound = tex;
-        shapesFit = white;
-    };
     auto beginUI = [&] {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        gl::UseProgram(ui_.id);
-        gl::Uniform2f(ui_.screen, static_cast<float>(view.width), static_cast<float>(view.height));
+        for (const Program& p : ui_) {
+            gl::UseProgram(p.id);
+            gl::Uniform2f(p.screen, static_cast<float>(view.width), static_cast<float>(view.height));
+        }
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindVertexArray(uiVao_);
         gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-        bind(whiteTex_, true);
     };
     beginUI();
 
+    // What the pending vertices are: shapes (0) or text of one texture. Runs of text on one
+    // atlas page go out in one draw.
+    GLuint pending = 0;
     auto flush = [&] {
         if (uiScratch_.empty()) return;
+        gl::UseProgram(ui_[pending ? 1 : 0].id);
+        if (pending) gl::BindTexture(GL_TEXTURE_2D, pending);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));
         uiScratch_.clear();
     };
+    auto start = [&](GLuint kind) {
+        if (kind != pending) flush();
+        pending = kind;
+    };
     auto vertex = [&](float x, float y, const Color& c, float u, float v) {
         uiScratch_.insert(uiScratch_.end(), {x, y, c.r, c.g, c.b, c.a, u, v});
     };
 
+    // Every run first, so the new ones reach their pages before any draw reads them.
+    uiRuns_.clear();
+    for (const UIDrawCommand& cmd : cmds)
+        uiRuns_.push_back(cmd.kind == UIDrawCommand::Kind::Text ? text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_)
+                                                                : nullptr);
+    text_.Upload();
+
     uiScratch_.clear();
-    for (const UIDrawCommand& cmd : cmds) {
+    for (size_t c = 0; c < cmds.size(); ++c) {
+        const UIDrawCommand& cmd = cmds[c];
         if (cmd.kind == UIDrawCommand::Kind::Triangles) {
-            if (!shapesFit) {
-                flush();
-                bind(whiteTex_, true);
-            }
-            for (const UIVertex& v : cmd.vertices)
-                vertex(v.position.x, v.position.y, v.color, TextRenderer::kWhiteU, TextRenderer::kWhiteV);
+            start(0);
+            for (const UIVertex& v : cmd.vertices) vertex(v.position.x, v.position.y, v.color, 0, 0);
             continue;
         }
         if (cmd.kind == UIDrawCommand::Kind::Camera) {
@@ -779,12 +790,9 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
             }
             continue;
         }
-        const TextRenderer::Run* run = text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_);
+        const TextRenderer::Run* run = uiRuns_[c];
         if (!run) continue;
-        if (run->texture != bound) {
-            flush();
-            bind(run->texture, run->page >= 0);
-        }
+        start(run->texture);
         // Scaled from the size it was rendered at, and to the width the layout measured.
         float scale = cmd.pixelSize / static_cast<float>(run->size);
         float width = MeasureText(cmd.text, cmd.pixelSize, cmd.bold);

@@ -101,7 +101,7 @@ private:
     void PruneCaches();
 
     Program& UseMesh(int variant);
-    Program mesh_[4], sprite_[2], ui_;  // by MeshVariant bits; [textured]
+    Program mesh_[4], sprite_[2], ui_[2];  // by MeshVariant bits; [textured]
     uint64_t cameraPass_ = 0;
     struct LodSet {
         uint64_t fullId;
@@ -127,6 +127,7 @@ private:
     std::vector<BlobShadow> blobs_;
     std::vector<std::pair<float, ParticleSystem*>> systems_;
     std::vector<float> uiScratch_;
+    std::vector<const TextRenderer::Run*> uiRuns_;
 };
 
 }  // namespace engine

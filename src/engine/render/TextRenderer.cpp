@@ -17,7 +17,6 @@ constexpr int kMetricSize = 64;
 constexpr size_t kCacheSoftLimit = 384;
 // Two pages hold a few hundred runs; a frame that draws more than they hold gets another.
 constexpr size_t kPages = 2;
-constexpr int kWhite = 4;  // the white block's side, in the top-left corner
 }  // namespace
 
 TextRenderer::~TextRenderer() {
@@ -128,8 +127,7 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
         const float s = 1.0f / kPageSize;
         run.u0 = (x + 1) * s, run.v0 = (y + 1) * s;
         run.u1 = (x + 1 + run.width) * s, run.v1 = (y + 1 + run.height) * s;
-        gl::BindTexture(GL_TEXTURE_2D, p.texture);
-        gl::TexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+        uploads_.push_back({p.texture, x, y, pw, ph, std::move(pixels)});
     } else {
         // Wider than a page: its own texture, the border cut off again.
         std::vector<uint8_t> own(static_cast<size_t>(run.width) * run.height);
@@ -147,25 +145,33 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     return &runs_.emplace(key, run).first->second;
 }
 
+void TextRenderer::Upload() {
+    if (uploads_.empty()) return;
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const PendingUpload& u : uploads_) {
+        gl::BindTexture(GL_TEXTURE_2D, u.texture);
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RED, GL_UNSIGNED_BYTE, u.pixels.data());
+    }
+    uploads_.clear();
+}
+
 int TextRenderer::NewPage() {
     Page p;
     gl::GenTextures(1, &p.texture);
     gl::BindTexture(GL_TEXTURE_2D, p.texture);
     std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
-    for (int y = 0; y < kWhite; ++y) std::memset(&clear[static_cast<size_t>(y) * kPageSize], 255, kWhite);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    p.top = kWhite;
     pages_.push_back(std::move(p));
     return static_cast<int>(pages_.size()) - 1;
 }
 
 bool TextRenderer::Place(int w, int h, int& page, int& x, int& y) {
-    if (w > kPageSize || h > kPageSize - kWhite) return false;
+    if (w > kPageSize || h > kPageSize) return false;
     // Shelves of a few heights, filled left to right; a new shelf where none has room.
     const int shelfH = (h + 7) / 8 * 8;
     auto fit = [&](Page& p) {
@@ -199,8 +205,9 @@ bool TextRenderer::Place(int w, int h, int& page, int& x, int& y) {
         return fit(pages_[static_cast<size_t>(page)]);
     }
     std::erase_if(runs_, [&](const auto& kv) { return kv.second.page == static_cast<int>(oldest); });
+    std::erase_if(uploads_, [&](const PendingUpload& u) { return u.texture == pages_[oldest].texture; });
     pages_[oldest].shelves.clear();
-    pages_[oldest].top = kWhite;
+    pages_[oldest].top = 0;
     page = static_cast<int>(oldest);
     return fit(pages_[oldest]);
 }
@@ -223,6 +230,7 @@ void TextRenderer::ReleaseGL() {
     runs_.clear();
     for (Page& p : pages_) gl::DeleteTextures(1, &p.texture);
     pages_.clear();
+    uploads_.clear();
     widths_.clear();
     widthCount_ = 0;
 }

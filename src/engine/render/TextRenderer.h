@@ -1,7 +1,7 @@
 #pragma once
 // Text through SDL_ttf with DejaVu Sans: measures strings for the UI's layout and renders
 // whole runs, cached, packed into a few shared coverage textures (atlas pages), so the
-// renderer draws the text and shapes between two page changes in one call.
+// renderer draws consecutive runs on one page in one call.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -37,14 +37,16 @@ public:
         uint64_t lastUsed = 0;
     };
     // A run (rendered white, tinted when drawn); null for empty text. A page is only ever
-    // reused for other runs when none of its runs was drawn in `frame`.
+    // reused for other runs when none of its runs was drawn in `frame`. New runs on a page
+    // reach it at Upload: get every run of a frame first, upload, then draw.
     const Run* Get(const std::string& text, float pixelSize, bool bold, uint64_t frame);
+    // Writing a texture that draws of this frame already read makes a software rasteriser
+    // finish them first; before the frame's first text nothing is waiting.
+    void Upload();
     // Forgets runs not drawn for a while once the cache is large.
     void Prune(uint64_t frame);
 
-    // Every page has this texel block white: shapes drawn there come out in their own colour.
     static constexpr int kPageSize = 1024;
-    static constexpr float kWhiteU = 2.0f / kPageSize, kWhiteV = 2.0f / kPageSize;
     // Frees the textures (while the GL context still exists).
     void ReleaseGL();
 
@@ -71,6 +73,12 @@ private:
     bool Place(int w, int h, int& page, int& x, int& y);
     int NewPage();
     std::vector<Page> pages_;
+    struct PendingUpload {
+        GLuint texture;
+        int x, y, w, h;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<PendingUpload> uploads_;
     uint64_t pageFrame_ = 0;  // the frame being drawn
     std::unordered_map<std::string, Run> runs_;
     // Widths by render size: measuring again would change the face's size, which empties
