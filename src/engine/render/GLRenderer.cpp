@@ -736,24 +736,38 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
     };
     beginUI();
 
-    // What the pending vertices are: shapes (0) or text of one texture. Runs of text on one
-    // atlas page go out in one draw.
-    GLuint pending = 0;
-    auto flush = [&] {
-        if (uiScratch_.empty()) return;
-        gl::UseProgram(ui_[pending ? 1 : 0].id);
-        if (pending) gl::BindTexture(GL_TEXTURE_2D, pending);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
+    // Shapes go out in one draw and the text after them in one draw per texture, so a text
+    // waits past later shapes as long as none of them comes near it: pixels no two of them
+    // share blend alike in either order.
+    auto draw = [&](const std::vector<float>& data, size_t first, size_t floats, int program, GLuint tex) {
+        gl::UseProgram(ui_[program].id);
+        if (tex) gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), data.data() + first,
                        GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floats / 8));
+    };
+    constexpr size_t kQuad = 6 * 8;
+    auto flush = [&] {
+        if (!uiScratch_.empty()) draw(uiScratch_, 0, uiScratch_.size(), 0, 0);
         uiScratch_.clear();
+        for (size_t q = 0; q < uiTextTex_.size();) {
+            size_t end = q + 1;
+            while (end < uiTextTex_.size() && uiTextTex_[end] == uiTextTex_[q]) ++end;
+            draw(uiText_, q * kQuad, (end - q) * kQuad, 1, uiTextTex_[q]);
+            q = end;
+        }
+        uiText_.clear();
+        uiTextTex_.clear();
+        uiTextBoxes_.clear();
     };
-    auto start = [&](GLuint kind) {
-        if (kind != pending) flush();
-        pending = kind;
+    auto nearText = [&](const Rect& box) {
+        for (const Rect& t : uiTextBoxes_)
+            if (box.x <= t.xMax() + 1 && t.x <= box.xMax() + 1 && box.y <= t.yMax() + 1 && t.y <= box.yMax() + 1)
+                return true;
+        return false;
     };
-    auto vertex = [&](float x, float y, const Color& c, float u, float v) {
-        uiScratch_.insert(uiScratch_.end(), {x, y, c.r, c.g, c.b, c.a, u, v});
+    auto vertex = [](std::vector<float>& to, float x, float y, const Color& c, float u, float v) {
+        to.insert(to.end(), {x, y, c.r, c.g, c.b, c.a, u, v});
     };
 
     // Every run first, so the new ones reach their pages before any draw reads them.
@@ -767,8 +781,13 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
     for (size_t c = 0; c < cmds.size(); ++c) {
         const UIDrawCommand& cmd = cmds[c];
         if (cmd.kind == UIDrawCommand::Kind::Triangles) {
-            start(0);
-            for (const UIVertex& v : cmd.vertices) vertex(v.position.x, v.position.y, v.color, 0, 0);
+            if (cmd.vertices.empty()) continue;
+            if (!uiTextBoxes_.empty()) {
+                Vector2 lo = cmd.vertices[0].position, hi = lo;
+                for (const UIVertex& v : cmd.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+                if (nearText(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y))) flush();
+            }
+            for (const UIVertex& v : cmd.vertices) vertex(uiScratch_, v.position.x, v.position.y, v.color, 0, 0);
             continue;
         }
         if (cmd.kind == UIDrawCommand::Kind::Camera) {
@@ -792,19 +811,20 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
         }
         const TextRenderer::Run* run = uiRuns_[c];
         if (!run) continue;
-        start(run->texture);
         // Scaled from the size it was rendered at, and to the width the layout measured.
         float scale = cmd.pixelSize / static_cast<float>(run->size);
         float width = MeasureText(cmd.text, cmd.pixelSize, cmd.bold);
         if (width <= 0) width = run->width * scale;
         float x0 = cmd.position.x, x1 = x0 + width;
         float top = cmd.position.y + run->ascent * scale, bottom = top - run->height * scale;
-        vertex(x0, bottom, cmd.color, run->u0, run->v1);
-        vertex(x1, bottom, cmd.color, run->u1, run->v1);
-        vertex(x1, top, cmd.color, run->u1, run->v0);
-        vertex(x0, bottom, cmd.color, run->u0, run->v1);
-        vertex(x1, top, cmd.color, run->u1, run->v0);
-        vertex(x0, top, cmd.color, run->u0, run->v0);
+        vertex(uiText_, x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(uiText_, x1, bottom, cmd.color, run->u1, run->v1);
+        vertex(uiText_, x1, top, cmd.color, run->u1, run->v0);
+        vertex(uiText_, x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(uiText_, x1, top, cmd.color, run->u1, run->v0);
+        vertex(uiText_, x0, top, cmd.color, run->u0, run->v0);
+        uiTextTex_.push_back(run->texture);
+        uiTextBoxes_.push_back(Rect(std::min(x0, x1), bottom, std::fabs(x1 - x0), top - bottom));
     }
     flush();
     gl::BindVertexArray(0);
