@@ -304,9 +304,14 @@ dtCrowd::dtCrowd() :
 	m_obstacleQuery(0),
 	m_grid(0),
 	m_cellSize(0),
-	m_gridBuckets(0),
-	m_bucketStart(0),
+	m_maxCells(0),
+	m_cellStart(0),
 	m_gridItems(0),
+	m_gridInv(0),
+	m_gridX0(0),
+	m_gridY0(0),
+	m_gridW(0),
+	m_gridH(0),
 	m_pathResult(0),
 	m_maxPathResult(0),
 	m_maxAgentRadius(0),
@@ -340,8 +345,8 @@ void dtCrowd::purge()
 	dtFreeProximityGrid(m_grid);
 	m_grid = 0;
 
-	dtFree(m_bucketStart);
-	m_bucketStart = 0;
+	dtFree(m_cellStart);
+	m_cellStart = 0;
 	dtFree(m_gridItems);
 	m_gridItems = 0;
 
@@ -372,10 +377,10 @@ bool dtCrowd::init(const int maxAgents, const float maxAgentRadius, dtNavMesh* n
 		return false;
 
 	m_cellSize = neighbourCellSize > 0.0f ? neighbourCellSize : maxAgentRadius*3;
-	m_gridBuckets = (int)dtNextPow2((unsigned int)(m_maxAgents*4));
-	m_bucketStart = (int*)dtAlloc(sizeof(int)*(m_gridBuckets+1), DT_ALLOC_PERM);
+	m_maxCells = 1 << 16;
+	m_cellStart = (int*)dtAlloc(sizeof(int)*(m_maxCells+1), DT_ALLOC_PERM);
 	m_gridItems = (GridItem*)dtAlloc(sizeof(GridItem)*m_maxAgents, DT_ALLOC_PERM);
-	if (!m_bucketStart || !m_gridItems)
+	if (!m_cellStart || !m_gridItems)
 		return false;
 	
 	m_obstacleQuery = dtAllocObstacleAvoidanceQuery();
@@ -1027,34 +1032,54 @@ void dtCrowd::checkPathValidity(dtCrowdAgent** agents, const int nagents, const 
 	}
 }
 	
-static inline int gridHash(const int x, const int y, const int n)
-{
-	return (int)(((unsigned int)x*73856093u ^ (unsigned int)y*19349663u) & (unsigned int)(n-1));
-}
-
 void dtCrowd::buildNeighbourGrid(dtCrowdAgent** agents, const int nagents)
 {
-	const float inv = 1.0f / m_cellSize;
-	memset(m_bucketStart, 0, sizeof(int)*(m_gridBuckets+1));
+	m_gridW = m_gridH = 0;
+	if (nagents <= 0)
+		return;
+	// Agents spread wider than the grid holds get coarser cells; queries stay exact.
+	float cell = m_cellSize;
+	for (;;)
+	{
+		const float inv = 1.0f / cell;
+		float minx = FLT_MAX, miny = FLT_MAX, maxx = -FLT_MAX, maxy = -FLT_MAX;
+		for (int i = 0; i < nagents; ++i)
+		{
+			const float* p = agents[i]->npos;
+			minx = dtMin(minx, p[0]); maxx = dtMax(maxx, p[0]);
+			miny = dtMin(miny, p[2]); maxy = dtMax(maxy, p[2]);
+		}
+		m_gridX0 = (int)dtMathFloorf(minx*inv);
+		m_gridY0 = (int)dtMathFloorf(miny*inv);
+		const double w = dtMathFloorf(maxx*inv) - m_gridX0 + 1.0, h = dtMathFloorf(maxy*inv) - m_gridY0 + 1.0;
+		if (w*h <= m_maxCells)
+		{
+			m_gridW = (int)w;
+			m_gridH = (int)h;
+			m_gridInv = inv;
+			break;
+		}
+		cell *= 2.0f;
+	}
+	const int ncells = m_gridW*m_gridH;
+	memset(m_cellStart, 0, sizeof(int)*(ncells+1));
 	for (int i = 0; i < nagents; ++i)
 	{
 		const float* p = agents[i]->npos;
-		const int x = (int)dtMathFloorf(p[0]*inv), y = (int)dtMathFloorf(p[2]*inv);
-		m_bucketStart[gridHash(x, y, m_gridBuckets)]++;
+		const int x = (int)dtMathFloorf(p[0]*m_gridInv) - m_gridX0, y = (int)dtMathFloorf(p[2]*m_gridInv) - m_gridY0;
+		m_cellStart[y*m_gridW + x]++;
 	}
-	// Each bucket's end, then filled back to front so each ends up at its start.
-	for (int b = 1; b <= m_gridBuckets; ++b)
-		m_bucketStart[b] += m_bucketStart[b-1];
+	// Each cell's end, then filled back to front so each ends up at its start and holds its
+	// agents in list order.
+	for (int c = 1; c <= ncells; ++c)
+		m_cellStart[c] += m_cellStart[c-1];
 	for (int i = nagents-1; i >= 0; --i)
 	{
 		const float* p = agents[i]->npos;
-		const int x = (int)dtMathFloorf(p[0]*inv), y = (int)dtMathFloorf(p[2]*inv);
-		const int h = gridHash(x, y, m_gridBuckets);
-		GridItem& item = m_gridItems[--m_bucketStart[h]];
+		const int x = (int)dtMathFloorf(p[0]*m_gridInv) - m_gridX0, y = (int)dtMathFloorf(p[2]*m_gridInv) - m_gridY0;
+		GridItem& item = m_gridItems[--m_cellStart[y*m_gridW + x]];
 		dtVcopy(item.pos, p);
 		item.height = agents[i]->params.height;
-		item.x = x;
-		item.y = y;
 		item.agent = i;
 	}
 }
@@ -1063,30 +1088,29 @@ int dtCrowd::queryNeighbours(const float* pos, const float height, const float r
 							 dtCrowdNeighbour* result, const int maxResult, dtCrowdAgent** agents) const
 {
 	// Every agent in range is read; the nearest maxResult are kept.
-	const float inv = 1.0f / m_cellSize;
-	const int minx = (int)dtMathFloorf((pos[0]-range)*inv), maxx = (int)dtMathFloorf((pos[0]+range)*inv);
-	const int miny = (int)dtMathFloorf((pos[2]-range)*inv), maxy = (int)dtMathFloorf((pos[2]+range)*inv);
+	if (m_gridW == 0)
+		return 0;
+	const int minx = dtMax((int)dtMathFloorf((pos[0]-range)*m_gridInv) - m_gridX0, 0);
+	const int maxx = dtMin((int)dtMathFloorf((pos[0]+range)*m_gridInv) - m_gridX0, m_gridW-1);
+	const int miny = dtMax((int)dtMathFloorf((pos[2]-range)*m_gridInv) - m_gridY0, 0);
+	const int maxy = dtMin((int)dtMathFloorf((pos[2]+range)*m_gridInv) - m_gridY0, m_gridH-1);
+	const float rangeSqr = dtSqr(range);
 	int n = 0;
 	for (int y = miny; y <= maxy; ++y)
 	{
-		for (int x = minx; x <= maxx; ++x)
+		const int end = m_cellStart[y*m_gridW + maxx + 1];
+		for (int k = m_cellStart[y*m_gridW + minx]; k < end; ++k)
 		{
-			const int h = gridHash(x, y, m_gridBuckets);
-			for (int k = m_bucketStart[h]; k < m_bucketStart[h+1]; ++k)
-			{
-				const GridItem& item = m_gridItems[k];
-				if (item.x != x || item.y != y)
-					continue;
-				const float dx = pos[0] - item.pos[0], dz = pos[2] - item.pos[2];
-				const float distSqr = dx*dx + dz*dz;
-				if (distSqr > dtSqr(range))
-					continue;
-				if (dtMathFabsf(pos[1] - item.pos[1]) >= (height+item.height)/2.0f)
-					continue;
-				if (agents[item.agent] == skip)
-					continue;
-				n = addNeighbour(item.agent, distSqr, result, n, maxResult);
-			}
+			const GridItem& item = m_gridItems[k];
+			const float dx = pos[0] - item.pos[0], dz = pos[2] - item.pos[2];
+			const float distSqr = dx*dx + dz*dz;
+			if (distSqr > rangeSqr)
+				continue;
+			if (dtMathFabsf(pos[1] - item.pos[1]) >= (height+item.height)/2.0f)
+				continue;
+			if (agents[item.agent] == skip)
+				continue;
+			n = addNeighbour(item.agent, distSqr, result, n, maxResult);
 		}
 	}
 	return n;

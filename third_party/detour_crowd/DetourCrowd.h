@@ -218,14 +218,17 @@ class dtCrowd
 	
 	dtProximityGrid* m_grid;
 
-	// The neighbour grid: every active agent once, by its centre, sorted by hashed cell, so
-	// a query reads each agent in range exactly once and drops none.
-	// Positions are copied in so a query reads one array, not the agents.
-	struct GridItem { float pos[3]; float height; int x, y; int agent; };
+	// The neighbour grid: every active agent once, by its centre, in a dense grid over the
+	// agents' bounds sorted row by row, so a query reads each agent in range exactly once,
+	// drops none, and reads a row of cells as one run. Positions are copied in so a query
+	// reads one array, not the agents.
+	struct GridItem { float pos[3]; float height; int agent; };
 	float m_cellSize;
-	int m_gridBuckets;
-	int* m_bucketStart;
+	int m_maxCells;
+	int* m_cellStart;
 	GridItem* m_gridItems;
+	float m_gridInv;
+	int m_gridX0, m_gridY0, m_gridW, m_gridH;
 	void buildNeighbourGrid(dtCrowdAgent** agents, const int nagents);
 	int queryNeighbours(const float* pos, const float height, const float range, const dtCrowdAgent* skip,
 						dtCrowdNeighbour* result, const int maxResult, dtCrowdAgent** agents) const;

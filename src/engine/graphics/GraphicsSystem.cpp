@@ -50,13 +50,18 @@ void GraphicsSystem::UpdateFrame() {
 // ============================================================================ blob shadows
 void GraphicsSystem::CollectBlobShadows(std::vector<BlobShadow>& out) const {
     out.clear();
-    std::vector<Bounds> grounds;
-    for (MeshRenderer* r : meshRenderers)
-        if (r->receiveShadows && !r->castShadows && r->drawnMesh()) grounds.push_back(r->bounds());
-
+    // One pass over the renderers (most of them are neither), then the casters on the grounds.
+    std::vector<Bounds>& grounds = shadowGrounds_;
+    std::vector<Bounds>& casters = shadowCasters_;
+    grounds.clear();
+    casters.clear();
     for (MeshRenderer* r : meshRenderers) {
-        if (!r->castShadows || !r->drawnMesh()) continue;
-        Bounds b = r->bounds();
+        if (!r->castShadows && !r->receiveShadows) continue;
+        if (!r->drawnMesh()) continue;
+        (r->castShadows ? casters : grounds).push_back(r->bounds());
+    }
+
+    for (const Bounds& b : casters) {
         float bottom = b.min().y;
         float groundY = 0;
         bool found = false;

@@ -92,6 +92,7 @@ public:
 
 private:
     World& world_;
+    mutable std::vector<Bounds> shadowGrounds_, shadowCasters_;  // kept so a frame allocates nothing
     uint64_t lastFrame_ = 0;
     // UpdateFrame's copies of the lists, kept so a frame allocates nothing.
     std::vector<ParticleSystem*> particlesNow_;

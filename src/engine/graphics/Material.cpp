@@ -82,9 +82,10 @@ std::shared_ptr<Texture2D> Texture2D::White() {
 }
 
 // ============================================================================ property names
-std::string MaterialPropertyBlock::Canonical(const std::string& name) {
-    if (name == "_BaseColor") return "_Color";
-    if (name == "_MainTex") return "_BaseMap";
+const std::string& MaterialPropertyBlock::Canonical(const std::string& name) {
+    static const std::string color = "_Color", baseMap = "_BaseMap";
+    if (name == "_BaseColor") return color;
+    if (name == "_MainTex") return baseMap;
     return name;
 }
 

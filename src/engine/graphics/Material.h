@@ -83,7 +83,7 @@ public:
     }
 
     // Aliases (_BaseColor, _MainTex) map to one name so a block and a material agree.
-    static std::string Canonical(const std::string& name);
+    static const std::string& Canonical(const std::string& name);
 
 private:
     friend class Material;

@@ -185,9 +185,11 @@ void ParticleSystem::Simulate(float scaledDt, float unscaledDt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.startLifetime; });
 
     if (emitting_) {
-        std::vector<ParticleBurst> ordered = bursts;
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+        // Sorted in a kept list (a system has a few bursts): an emitting frame allocates nothing.
+        std::vector<ParticleBurst>& ordered = orderedBursts_;
+        ordered.assign(bursts.begin(), bursts.end());
+        for (size_t i = 1; i < ordered.size(); ++i)
+            for (size_t j = i; j > 0 && ordered[j].time < ordered[j - 1].time; --j) std::swap(ordered[j], ordered[j - 1]);
         float remaining = dt;
         while (remaining > 0 && emitting_) {
             float step = std::min(remaining, duration - time_);

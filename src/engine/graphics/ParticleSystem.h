@@ -131,6 +131,7 @@ private:
     float Draw(const FloatRange& r);
 
     std::vector<Particle> particles_;
+    std::vector<ParticleBurst> orderedBursts_;  // Simulate's sorted copy, kept
     std::mt19937 rng_;
     bool playing_ = false;
     bool paused_ = false;

@@ -95,13 +95,14 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
 void MeshRenderer::OnEnable() { GraphicsSystem::Add(world()->System<GraphicsSystem>().meshRenderers, this); }
 void MeshRenderer::OnDisable() { GraphicsSystem::Remove(world()->System<GraphicsSystem>().meshRenderers, this); }
 
-std::shared_ptr<Mesh> MeshRenderer::drawnMesh() const {
+const std::shared_ptr<Mesh>& MeshRenderer::drawnMesh() const {
+    static const std::shared_ptr<Mesh> none;
     auto* f = GetComponent<MeshFilter>();
-    return f ? f->sharedMesh() : nullptr;
+    return f ? f->sharedMesh() : none;
 }
 
 Bounds MeshRenderer::bounds() const {
-    auto mesh = drawnMesh();
+    const auto& mesh = drawnMesh();
     if (!mesh) return Bounds(transform()->position(), Vector3(0));
     return mesh->bounds().Transformed(transform()->localToWorldMatrix());
 }

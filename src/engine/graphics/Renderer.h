@@ -43,6 +43,8 @@ public:
     // sharing one material).
     void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
     void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    // The block itself, changed in place: a flash every frame copies no maps.
+    MaterialPropertyBlock& EditPropertyBlock() { return block_; }
     bool HasPropertyBlock() const { return !block_.isEmpty(); }
     const MaterialPropertyBlock* propertyBlock() const { return block_.isEmpty() ? nullptr : &block_; }
 
@@ -67,7 +69,7 @@ protected:
 class MeshFilter : public Component {
     ENGINE_COMPONENT(MeshFilter)
 public:
-    std::shared_ptr<Mesh> sharedMesh() const { return mesh_; }
+    const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void setSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
     // This filter's own copy of its mesh, made on first use, for run-time editing.
     Mesh* mesh();
@@ -90,7 +92,7 @@ public:
     void OnDisable() override;
     Bounds bounds() const override;
     // The mesh of the MeshFilter beside it (null when there is none).
-    std::shared_ptr<Mesh> drawnMesh() const;
+    const std::shared_ptr<Mesh>& drawnMesh() const;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
 };

@@ -160,7 +160,9 @@ void main() {
 }
 )";
 
-// Shapes take their vertex colour; text (the TEXTURED variant) its run's coverage.
+// Shapes take their vertex colour; text (the TEXTURED variant) its run's coverage. Shapes
+// stay untextured: on a software rasteriser a texel fetch for every UI pixel costs more
+// than the draws it would merge.
 const char* kUiFS = R"(
 in vec4 vColor;
 in vec2 vUV;
@@ -491,9 +493,17 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     transparent.clear();
     draws_.clear();
     drawInstances_.clear();
-    for (MeshRenderer* r : g.meshRenderers) {
+    // A big battle has thousands of renderers, each a few objects apart in memory: fetching
+    // the next ones' while this one is worked on keeps the loop from waiting on each in turn.
+    const std::vector<MeshRenderer*>& renderers = g.meshRenderers;
+    const size_t count = renderers.size();
+    for (size_t k = 0; k < count; ++k) {
+        if (k + 16 < count) __builtin_prefetch(renderers[k + 16]);
+        if (k + 8 < count) __builtin_prefetch(renderers[k + 8]->gameObject());
+        if (k + 4 < count) __builtin_prefetch(renderers[k + 4]->gameObject()->transform());
+        MeshRenderer* r = renderers[k];
         if (!InMask(cam.cullingMask, r)) continue;
-        auto mesh = r->drawnMesh();
+        const auto& mesh = r->drawnMesh();
         if (!mesh || mesh->triangles().empty()) continue;
         const Material& mat = r->drawnMaterial();
         if (mat.transparent) {
@@ -513,6 +523,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     std::vector<BlobShadow>& blobs = blobs_;
     blobs.clear();
     g.CollectBlobShadows(blobs);
+    std::erase_if(blobs, [&](const BlobShadow& b) { return !frustum_.MayContain(b.center, b.radius * 1.5f); });
     scratch_.clear();
     GraphicsSystem::BuildBlobShadowQuads(blobs, scratch_);
     gl::Enable(GL_POLYGON_OFFSET_FILL);
@@ -725,26 +736,62 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
     };
     beginUI();
 
-    auto flush = [&](int textMode) {
-        if (uiScratch_.empty()) return;
-        gl::UseProgram(ui_[textMode].id);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch_.size() * sizeof(float)), uiScratch_.data(),
+    // Shapes go out in one draw and the text after them in one draw per texture, so a text
+    // waits past later shapes as long as none of them comes near it: pixels no two of them
+    // share blend alike in either order.
+    auto draw = [&](const std::vector<float>& data, size_t first, size_t floats, int program, GLuint tex) {
+        gl::UseProgram(ui_[program].id);
+        if (tex) gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(floats * sizeof(float)), data.data() + first,
                        GL_STREAM_DRAW);
-        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch_.size() / 8));
-        uiScratch_.clear();
+        gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floats / 8));
     };
-    auto vertex = [&](float x, float y, const Color& c, float u, float v) {
-        uiScratch_.insert(uiScratch_.end(), {x, y, c.r, c.g, c.b, c.a, u, v});
+    constexpr size_t kQuad = 6 * 8;
+    auto flush = [&] {
+        if (!uiScratch_.empty()) draw(uiScratch_, 0, uiScratch_.size(), 0, 0);
+        uiScratch_.clear();
+        for (size_t q = 0; q < uiTextTex_.size();) {
+            size_t end = q + 1;
+            while (end < uiTextTex_.size() && uiTextTex_[end] == uiTextTex_[q]) ++end;
+            draw(uiText_, q * kQuad, (end - q) * kQuad, 1, uiTextTex_[q]);
+            q = end;
+        }
+        uiText_.clear();
+        uiTextTex_.clear();
+        uiTextBoxes_.clear();
+    };
+    auto nearText = [&](const Rect& box) {
+        for (const Rect& t : uiTextBoxes_)
+            if (box.x <= t.xMax() + 1 && t.x <= box.xMax() + 1 && box.y <= t.yMax() + 1 && t.y <= box.yMax() + 1)
+                return true;
+        return false;
+    };
+    auto vertex = [](std::vector<float>& to, float x, float y, const Color& c, float u, float v) {
+        to.insert(to.end(), {x, y, c.r, c.g, c.b, c.a, u, v});
     };
 
+    // Every run first, so the new ones reach their pages before any draw reads them.
+    uiRuns_.clear();
+    for (const UIDrawCommand& cmd : cmds)
+        uiRuns_.push_back(cmd.kind == UIDrawCommand::Kind::Text ? text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_)
+                                                                : nullptr);
+    text_.Upload();
+
     uiScratch_.clear();
-    for (const UIDrawCommand& cmd : cmds) {
+    for (size_t c = 0; c < cmds.size(); ++c) {
+        const UIDrawCommand& cmd = cmds[c];
         if (cmd.kind == UIDrawCommand::Kind::Triangles) {
-            for (const UIVertex& v : cmd.vertices) vertex(v.position.x, v.position.y, v.color, 0, 0);
+            if (cmd.vertices.empty()) continue;
+            if (!uiTextBoxes_.empty()) {
+                Vector2 lo = cmd.vertices[0].position, hi = lo;
+                for (const UIVertex& v : cmd.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+                if (nearText(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y))) flush();
+            }
+            for (const UIVertex& v : cmd.vertices) vertex(uiScratch_, v.position.x, v.position.y, v.color, 0, 0);
             continue;
         }
-        flush(0);
         if (cmd.kind == UIDrawCommand::Kind::Camera) {
+            flush();
             // The camera's view in the UI rect (clipped to the game view), then the UI goes on.
             const int x0 = std::max(view.x, view.x + static_cast<int>(std::floor(cmd.rect.x)));
             const int y0 = std::max(view.y, view.y + static_cast<int>(std::floor(cmd.rect.y)));
@@ -762,7 +809,7 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
             }
             continue;
         }
-        const TextRenderer::Run* run = text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_);
+        const TextRenderer::Run* run = uiRuns_[c];
         if (!run) continue;
         // Scaled from the size it was rendered at, and to the width the layout measured.
         float scale = cmd.pixelSize / static_cast<float>(run->size);
@@ -770,16 +817,16 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
         if (width <= 0) width = run->width * scale;
         float x0 = cmd.position.x, x1 = x0 + width;
         float top = cmd.position.y + run->ascent * scale, bottom = top - run->height * scale;
-        vertex(x0, bottom, cmd.color, 0, 1);
-        vertex(x1, bottom, cmd.color, 1, 1);
-        vertex(x1, top, cmd.color, 1, 0);
-        vertex(x0, bottom, cmd.color, 0, 1);
-        vertex(x1, top, cmd.color, 1, 0);
-        vertex(x0, top, cmd.color, 0, 0);
-        gl::BindTexture(GL_TEXTURE_2D, run->texture);
-        flush(1);
+        vertex(uiText_, x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(uiText_, x1, bottom, cmd.color, run->u1, run->v1);
+        vertex(uiText_, x1, top, cmd.color, run->u1, run->v0);
+        vertex(uiText_, x0, bottom, cmd.color, run->u0, run->v1);
+        vertex(uiText_, x1, top, cmd.color, run->u1, run->v0);
+        vertex(uiText_, x0, top, cmd.color, run->u0, run->v0);
+        uiTextTex_.push_back(run->texture);
+        uiTextBoxes_.push_back(Rect(std::min(x0, x1), bottom, std::fabs(x1 - x0), top - bottom));
     }
-    flush(0);
+    flush();
     gl::BindVertexArray(0);
     gl::Enable(GL_DEPTH_TEST);
 }

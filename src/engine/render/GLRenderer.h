@@ -12,6 +12,7 @@
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/GL.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/UITypes.h"
 
 namespace engine {
 
@@ -126,7 +127,10 @@ private:
     std::vector<MeshInstance> drawInstances_, instances_;
     std::vector<BlobShadow> blobs_;
     std::vector<std::pair<float, ParticleSystem*>> systems_;
-    std::vector<float> uiScratch_;
+    std::vector<float> uiScratch_, uiText_;  // shapes and text waiting to be drawn
+    std::vector<GLuint> uiTextTex_;         // per waiting text quad
+    std::vector<Rect> uiTextBoxes_;
+    std::vector<const TextRenderer::Run*> uiRuns_;
 };
 
 }  // namespace engine

@@ -15,6 +15,8 @@ const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMetricSize = 64;
 constexpr size_t kCacheSoftLimit = 384;
+// Two pages hold a few hundred runs; a frame that draws more than they hold gets another.
+constexpr size_t kPages = 2;
 }  // namespace
 
 TextRenderer::~TextRenderer() {
@@ -83,8 +85,10 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     if (text.empty() || pixelSize <= 0) return nullptr;
     int size = RenderSize(pixelSize);
     std::string key = std::to_string(size) + (bold ? "b|" : "r|") + text;
+    pageFrame_ = frame;
     if (auto it = runs_.find(key); it != runs_.end()) {
         it->second.lastUsed = frame;
+        if (it->second.page >= 0) pages_[static_cast<size_t>(it->second.page)].lastUsed = frame;
         return &it->second;
     }
     TTF_Font* f = Face(bold, size);
@@ -101,31 +105,118 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     run.ascent = TTF_FontAscent(f);
     run.size = size;
     run.lastUsed = frame;
-    // Only the coverage is kept: one byte a pixel, a quarter of the memory of RGBA.
-    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        uint8_t* out = &pixels[static_cast<size_t>(y) * rgba->w];
-        for (int x = 0; x < rgba->w; ++x) out[x] = row[x * 4 + 3];
+    // Only the coverage is kept, one byte a pixel, with a border copied from the run's edge so
+    // filtering at its rim reads the run alone, as its own clamped texture would.
+    const int pw = rgba->w + 2, ph = rgba->h + 2;
+    std::vector<uint8_t> pixels(static_cast<size_t>(pw) * ph);
+    for (int y = 0; y < ph; ++y) {
+        const int sy = std::clamp(y - 1, 0, rgba->h - 1);
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(sy) * rgba->pitch;
+        uint8_t* out = &pixels[static_cast<size_t>(y) * pw];
+        for (int x = 0; x < pw; ++x) out[x] = row[std::clamp(x - 1, 0, rgba->w - 1) * 4 + 3];
     }
     SDL_FreeSurface(rgba);
 
-    gl::GenTextures(1, &run.texture);
-    gl::BindTexture(GL_TEXTURE_2D, run.texture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, run.width, run.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    int page = -1, x = 0, y = 0;
+    if (Place(pw, ph, page, x, y)) {
+        Page& p = pages_[static_cast<size_t>(page)];
+        p.lastUsed = frame;
+        run.page = page;
+        run.texture = p.texture;
+        const float s = 1.0f / kPageSize;
+        run.u0 = (x + 1) * s, run.v0 = (y + 1) * s;
+        run.u1 = (x + 1 + run.width) * s, run.v1 = (y + 1 + run.height) * s;
+        uploads_.push_back({p.texture, x, y, pw, ph, std::move(pixels)});
+    } else {
+        // Wider than a page: its own texture, the border cut off again.
+        std::vector<uint8_t> own(static_cast<size_t>(run.width) * run.height);
+        for (int r = 0; r < run.height; ++r)
+            std::memcpy(&own[static_cast<size_t>(r) * run.width], &pixels[static_cast<size_t>(r + 1) * pw + 1],
+                        static_cast<size_t>(run.width));
+        gl::GenTextures(1, &run.texture);
+        gl::BindTexture(GL_TEXTURE_2D, run.texture);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, run.width, run.height, 0, GL_RED, GL_UNSIGNED_BYTE, own.data());
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return &runs_.emplace(key, run).first->second;
+}
+
+void TextRenderer::Upload() {
+    if (uploads_.empty()) return;
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const PendingUpload& u : uploads_) {
+        gl::BindTexture(GL_TEXTURE_2D, u.texture);
+        gl::TexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.w, u.h, GL_RED, GL_UNSIGNED_BYTE, u.pixels.data());
+    }
+    uploads_.clear();
+}
+
+int TextRenderer::NewPage() {
+    Page p;
+    gl::GenTextures(1, &p.texture);
+    gl::BindTexture(GL_TEXTURE_2D, p.texture);
+    std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, kPageSize, kPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, clear.data());
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return &runs_.emplace(key, run).first->second;
+    pages_.push_back(std::move(p));
+    return static_cast<int>(pages_.size()) - 1;
+}
+
+bool TextRenderer::Place(int w, int h, int& page, int& x, int& y) {
+    if (w > kPageSize || h > kPageSize) return false;
+    // Shelves of a few heights, filled left to right; a new shelf where none has room.
+    const int shelfH = (h + 7) / 8 * 8;
+    auto fit = [&](Page& p) {
+        for (Shelf& s : p.shelves)
+            if (s.height == shelfH && s.x + w <= kPageSize) {
+                x = s.x, y = s.y;
+                s.x += w;
+                return true;
+            }
+        if (p.top + shelfH > kPageSize) return false;
+        p.shelves.push_back({p.top, shelfH, w});
+        x = 0, y = p.top;
+        p.top += shelfH;
+        return true;
+    };
+    for (size_t i = 0; i < pages_.size(); ++i)
+        if (fit(pages_[i])) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    if (pages_.size() < kPages) {
+        page = NewPage();
+        return fit(pages_[static_cast<size_t>(page)]);
+    }
+    // Full: empty the page drawn longest ago, unless this frame drew from every page.
+    size_t oldest = 0;
+    for (size_t i = 1; i < pages_.size(); ++i)
+        if (pages_[i].lastUsed < pages_[oldest].lastUsed) oldest = i;
+    if (pages_[oldest].lastUsed >= pageFrame_) {
+        page = NewPage();
+        return fit(pages_[static_cast<size_t>(page)]);
+    }
+    std::erase_if(runs_, [&](const auto& kv) { return kv.second.page == static_cast<int>(oldest); });
+    std::erase_if(uploads_, [&](const PendingUpload& u) { return u.texture == pages_[oldest].texture; });
+    pages_[oldest].shelves.clear();
+    pages_[oldest].top = 0;
+    page = static_cast<int>(oldest);
+    return fit(pages_[oldest]);
 }
 
 void TextRenderer::Prune(uint64_t frame) {
     if (runs_.size() <= kCacheSoftLimit) return;
     for (auto it = runs_.begin(); it != runs_.end();) {
         if (frame - it->second.lastUsed > 120) {
-            gl::DeleteTextures(1, &it->second.texture);
+            if (it->second.page < 0) gl::DeleteTextures(1, &it->second.texture);
             it = runs_.erase(it);
         } else {
             ++it;
@@ -135,8 +226,11 @@ void TextRenderer::Prune(uint64_t frame) {
 
 void TextRenderer::ReleaseGL() {
     for (auto& [k, r] : runs_)
-        if (r.texture) gl::DeleteTextures(1, &r.texture);
+        if (r.texture && r.page < 0) gl::DeleteTextures(1, &r.texture);
     runs_.clear();
+    for (Page& p : pages_) gl::DeleteTextures(1, &p.texture);
+    pages_.clear();
+    uploads_.clear();
     widths_.clear();
     widthCount_ = 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Text through SDL_ttf with DejaVu Sans: measures strings for the UI's layout and renders
-// whole runs into textures, cached, that the renderer draws as tinted quads.
+// whole runs, cached, packed into a few shared coverage textures (atlas pages), so the
+// renderer draws consecutive runs on one page in one call.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GL.h"
 
@@ -26,16 +28,25 @@ public:
     void Metrics(float& ascent, float& descent, float& lineHeight);
 
     struct Run {
-        GLuint texture = 0;
-        int width = 0, height = 0;  // texture pixels
-        int ascent = 0;             // baseline, texture pixels from the top
+        GLuint texture = 0;         // an atlas page, or the run's own texture when too wide
+        int page = -1;              // -1: its own texture
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        int width = 0, height = 0;  // pixels
+        int ascent = 0;             // baseline, pixels from the top
         int size = 0;               // the font size it was rendered at
         uint64_t lastUsed = 0;
     };
-    // The texture of a run (rendered white, tinted when drawn); null for empty text.
+    // A run (rendered white, tinted when drawn); null for empty text. A page is only ever
+    // reused for other runs when none of its runs was drawn in `frame`. New runs on a page
+    // reach it at Upload: get every run of a frame first, upload, then draw.
     const Run* Get(const std::string& text, float pixelSize, bool bold, uint64_t frame);
+    // Writing a texture that draws of this frame already read makes a software rasteriser
+    // finish them first; before the frame's first text nothing is waiting.
+    void Upload();
     // Forgets runs not drawn for a while once the cache is large.
     void Prune(uint64_t frame);
+
+    static constexpr int kPageSize = 1024;
     // Frees the textures (while the GL context still exists).
     void ReleaseGL();
 
@@ -49,6 +60,26 @@ private:
     TTF_Font* bold_ = nullptr;
     int regularSize_ = 0, boldSize_ = 0;
     bool ttfInit_ = false;
+    struct Shelf {
+        int y, height, x;
+    };
+    struct Page {
+        GLuint texture = 0;
+        std::vector<Shelf> shelves;
+        int top = 0;  // first free row
+        uint64_t lastUsed = 0;
+    };
+    // Where a w x h block goes (page and corner); false when no page has room.
+    bool Place(int w, int h, int& page, int& x, int& y);
+    int NewPage();
+    std::vector<Page> pages_;
+    struct PendingUpload {
+        GLuint texture;
+        int x, y, w, h;
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<PendingUpload> uploads_;
+    uint64_t pageFrame_ = 0;  // the frame being drawn
     std::unordered_map<std::string, Run> runs_;
     // Widths by render size: measuring again would change the face's size, which empties
     // SDL_ttf's glyph cache, and hint every glyph anew, for every text of every frame.

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -134,6 +137,13 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     Impl& m = *impl_;
     if (pendingSettings) m.settings = *pendingSettings;
 
+#ifdef __GLIBC__
+    // The GL driver's shader compiles allocate and free big blocks; glibc's sliding mmap and
+    // trim thresholds then keep the freed memory in the heap for good (about 10 MB of RSS).
+    // Fixed thresholds give it back.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)

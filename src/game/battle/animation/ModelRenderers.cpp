@@ -14,11 +14,7 @@ void ModelRenderers::Collect(engine::GameObject* root) {
 template <class Fn>
 void ModelRenderers::Edit(Fn&& fn) {
     for (auto& ref : renderers_) {
-        engine::MeshRenderer* r = ref.get();
-        if (!r) continue;
-        r->GetPropertyBlock(block_);
-        fn(block_);
-        r->SetPropertyBlock(block_);
+        if (engine::MeshRenderer* r = ref.get()) fn(r->EditPropertyBlock());
     }
 }
 

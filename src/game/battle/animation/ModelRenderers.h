@@ -28,7 +28,6 @@ private:
     template <class Fn>
     void Edit(Fn&& fn);
     std::vector<engine::Ref<engine::MeshRenderer>> renderers_;
-    engine::MaterialPropertyBlock block_;  // reused so a hit does not build a new one
 };
 
 // The game setting's white texture (grey-out base map); null when it is missing.

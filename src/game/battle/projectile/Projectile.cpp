@@ -12,8 +12,8 @@ ENGINE_REGISTER_TYPE(Projectile)
 ENGINE_REGISTER_TYPE(RotateByVelocity)
 
 IWeapon* IWeapon::Find(const engine::GameObject* go) {
-    for (engine::Component* c : go->GetComponents<engine::Component>())
-        if (auto* w = dynamic_cast<IWeapon*>(c)) return w;
+    for (const auto& c : go->components())
+        if (auto* w = dynamic_cast<IWeapon*>(c.get()); w && c->IsAlive()) return w;
     return nullptr;
 }
 
