@@ -139,8 +139,8 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
 
 #ifdef __GLIBC__
     // The GL driver's shader compiles allocate and free big blocks; glibc's sliding mmap and
-    // trim thresholds then keep the freed memory in the heap for good (about 10 MB of RSS).
-    // Fixed thresholds give it back.
+    // trim thresholds then keep the freed memory in the heap for good. Fixed thresholds give
+    // it back (a few MB of peak RSS on llvmpipe).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
