@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -84,7 +85,12 @@ void TextRenderer::Metrics(float& ascent, float& descent, float& lineHeight) {
 const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelSize, bool bold, uint64_t frame) {
     if (text.empty() || pixelSize <= 0) return nullptr;
     int size = RenderSize(pixelSize);
-    std::string key = std::to_string(size) + (bold ? "b|" : "r|") + text;
+    // Built in a kept string: a frame looks up every text on screen.
+    std::string& key = key_;
+    char prefix[16];
+    const int n = std::snprintf(prefix, sizeof prefix, "%d%s", size, bold ? "b|" : "r|");
+    key.assign(prefix, static_cast<size_t>(n));
+    key += text;
     pageFrame_ = frame;
     if (auto it = runs_.find(key); it != runs_.end()) {
         it->second.lastUsed = frame;

@@ -81,6 +81,7 @@ private:
     std::vector<PendingUpload> uploads_;
     uint64_t pageFrame_ = 0;  // the frame being drawn
     std::unordered_map<std::string, Run> runs_;
+    std::string key_;
     // Widths by render size: measuring again would change the face's size, which empties
     // SDL_ttf's glyph cache, and hint every glyph anew, for every text of every frame.
     std::unordered_map<int, std::unordered_map<std::string, int>> widths_;
