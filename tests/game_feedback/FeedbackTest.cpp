@@ -74,6 +74,13 @@ TEST_F(FeedbackTest, AHealthBarTurnsToFaceTheCamera) {
     a->transform()->setEulerAngles(Vector3(0, 130, 0));
     RunFrames(1);
     EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), cam->transform()->rotation())), 0.9999f);
+    // The unit turns on (the bar itself untouched), and then the camera: it faces it again each time.
+    a->transform()->setEulerAngles(Vector3(0, 20, 0));
+    RunFrames(1);
+    EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), cam->transform()->rotation())), 0.9999f);
+    cam->transform()->setEulerAngles(Vector3(35, 10, 0));
+    RunFrames(1);
+    EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), cam->transform()->rotation())), 0.9999f);
 }
 
 TEST_F(FeedbackTest, ShadowsFollowTheirUnitsAndShrinkWithHeight) {

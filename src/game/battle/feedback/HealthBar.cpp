@@ -95,10 +95,14 @@ void HealthBar::LateUpdate() {
     const engine::Quaternion facing = cam->transform()->rotation();
     engine::Transform* t = transform();
     // A bar whose unit has not moved since, under a camera that has not turned, still faces it.
-    if (t->version() == facedAt_ && facing == facedFor_) return;
+    // The parent's matrix is kept clean, so any move above it moves the parent's version on;
+    // the bar's own stays dirty, so a unit's move does not walk on into the bar's quads.
+    const engine::Transform* parent = t->parent();
+    if (parent) parent->localToWorldMatrix();
+    const uint64_t parentVersion = parent ? parent->version() : 0;
+    if (t->version() == facedAt_ && parentVersion == parentFacedAt_ && facing == facedFor_) return;
     if (std::abs(glm::dot(t->rotation(), facing)) < 0.99999f) t->setRotation(facing);
-    // Computed now, the matrix is clean: any later move of the bar or a parent moves the version on.
-    t->localToWorldMatrix();
     facedAt_ = t->version();
+    parentFacedAt_ = parentVersion;
     facedFor_ = facing;
 }

@@ -42,6 +42,7 @@ private:
     float fillAmount_ = 1;
     engine::Vector3 fullScale_{1, 1, 1}, fullPosition_{0, 0, 0};
     bool listening_ = false;
-    uint64_t facedAt_ = 0;  // the transform version when the bar last turned to the camera
+    uint64_t facedAt_ = 0;        // the bar's own version when it last turned to the camera
+    uint64_t parentFacedAt_ = 0;  // and its parent's
     engine::Quaternion facedFor_{1, 0, 0, 0};
 };
