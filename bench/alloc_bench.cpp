@@ -232,12 +232,18 @@ BENCHMARK(BM_HoleFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A level's own battle, reached through the bot's round; the warm-up passes the skill cards.
+// A level's own battle, reached through the bot's round, counted once the fight is on (the
+// skill cards and the introduction before it load their popups).
 void BM_LevelBattleFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
-    Count(state, "level battle", 240, [&] {
+    Count(state, "level battle", 60, [&] {
         auto c = std::make_unique<RoundCase>(Level(level, true), GameState::Battle);
-        c->round.world->RunUntil([&] { return c->Running(); }, 60 * 200);
+        c->round.world->RunUntil(
+            [&] {
+                const BattleManager* m = BattleManager::Instance();
+                return c->Running() && m && m->IsFighting();
+            },
+            60 * 200);
         return c;
     });
 }
