@@ -84,9 +84,10 @@ NavWorld::NavWorld(World& world) : world_(world) {
 
     dtObstacleAvoidanceParams normal = *crowd_->getObstacleAvoidanceParams(0);
     normal.velBias = 0.5f;
-    // 16 velocity samples an agent: the crowd's cost is mostly here.
+    // 11 velocity samples a walker (5 directions at full and half speed, and standing): the
+    // crowd's cost is mostly here, and a third ring of speeds made no difference we could see.
     normal.adaptiveDivs = 5;
-    normal.adaptiveRings = 3;
+    normal.adaptiveRings = 2;
     normal.adaptiveDepth = 1;
     crowd_->setObstacleAvoidanceParams(kAvoidNormal, &normal);
     dtObstacleAvoidanceParams yield = normal;
