@@ -41,9 +41,10 @@ void AnimationPlayer::Update() {
         return;
     }
     pending_ += Time::deltaTime();
-    // Spread over the frames by object, so each frame poses an even share of a crowd.
-    const uint64_t phase = static_cast<uint64_t>(gameObject()->GetInstanceID());
-    if ((Time::frameCount() + phase) % static_cast<uint64_t>(updateInterval) != 0) return;
+    // Spread over the frames by object, so each frame poses an even share of a crowd. The id
+    // is kept: reading it from the object is a miss per player on the frames it skips too.
+    if (phase_ < 0) phase_ = gameObject()->GetInstanceID();
+    if ((Time::frameCount() + static_cast<uint64_t>(phase_)) % static_cast<uint64_t>(updateInterval) != 0) return;
     const float dt = pending_;
     pending_ = 0;
     Advance(dt);

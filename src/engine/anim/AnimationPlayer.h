@@ -159,6 +159,7 @@ private:
     bool dirty_ = false;
     uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count raw_ was checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
+    int64_t phase_ = -1;  // the object's instance id, once read
 };
 
 }  // namespace engine
