@@ -121,6 +121,7 @@ struct BodyRec {
     Vector3 movePosition{0, 0, 0};
     Quaternion moveRotation{1, 0, 0, 0};
     size_t listIndex = 0;
+    size_t dynamicIndex = SIZE_MAX;  // in Impl::dynamicBodies, while dynamic
     uint64_t version = 0;
     bool registered = false;
     bool queued = false;
@@ -283,6 +284,9 @@ struct PhysicsWorld::Impl {
     std::vector<TransformWatch*> changedScratch;
     std::vector<Collider*> syncColliders;  // sync scratch
     std::vector<Rigidbody*> syncBodies;
+    // What a step's own passes over bodies visit: the dynamic ones and those given a move.
+    std::vector<Rigidbody*> dynamicBodies, movers, stepBodies;
+    void SetDynamic(Rigidbody* rb, bool dynamic);
     std::vector<Collider*> dirtyColliders;
     std::vector<Rigidbody*> dirtyBodies;
     std::vector<detail::ShapeHolder> graveyard;  // old shapes, freed once no body uses them

@@ -405,6 +405,8 @@ void PhysicsWorld::Impl::UnregisterBody(Rigidbody* rb) {
     Watch& w = WatchOf(rb->transform());
     w.body = nullptr;
     Unwatch(w);
+    SetDynamic(rb, false);
+    if (b.hasMovePosition || b.hasMoveRotation) std::erase(movers, rb);
     b.registered = false;
     b.body.reset();
     b.compound.reset();
@@ -771,6 +773,7 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody* rb) {
     b.rec.trigger = triggerBody || primary.empty();
     b.rec.dynamic = dynamic;
     b.rec.listens = Listens(b.rec);
+    SetDynamic(rb, dynamic);
 
     ApplyBodySettings(rb);
     if (dynamic != wasDynamic && !fresh) {
@@ -791,6 +794,21 @@ void PhysicsWorld::Impl::RebuildBody(Rigidbody* rb) {
     if (dynamic) body->activate(true);
 
     for (Collider* c : followers) AddOwn(c, ObjKind::Follower, rb);
+}
+
+void PhysicsWorld::Impl::SetDynamic(Rigidbody* rb, bool dynamic) {
+    BodyRec& b = *rb->rec_;
+    if (dynamic == (b.dynamicIndex != SIZE_MAX)) return;
+    if (dynamic) {
+        b.dynamicIndex = dynamicBodies.size();
+        dynamicBodies.push_back(rb);
+        return;
+    }
+    Rigidbody* last = dynamicBodies.back();
+    dynamicBodies[b.dynamicIndex] = last;
+    last->rec_->dynamicIndex = b.dynamicIndex;
+    dynamicBodies.pop_back();
+    b.dynamicIndex = SIZE_MAX;
 }
 
 void PhysicsWorld::Impl::Teleport(Rigidbody* rb) {
@@ -1030,8 +1048,18 @@ void PhysicsWorld::Impl::StepNow(float dt) {
     // Moved transforms and changed colliders into Bullet.
     Sync();
 
+    // The bodies the passes below change, in list order (a body's pose is written after its
+    // parent's, as a walk of the list does). A kinematic body's velocity, which contacts
+    // report, is read from Bullet when needed.
+    stepBodies = dynamicBodies;
+    for (Rigidbody* rb : movers)
+        if (rb->rec_->dynamicIndex == SIZE_MAX) stepBodies.push_back(rb);
+    movers.clear();
+    std::sort(stepBodies.begin(), stepBodies.end(),
+              [](const Rigidbody* a, const Rigidbody* b) { return a->rec_->listIndex < b->rec_->listIndex; });
+
     // Drag, the velocities contacts will report, pending moves.
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : stepBodies) {
         BodyRec& b = *rb->rec_;
         btRigidBody* body = b.body.get();
         if (!body) continue;
@@ -1065,11 +1093,10 @@ void PhysicsWorld::Impl::StepNow(float dt) {
     aabbsStale = true;
 
     // Poses back into transforms.
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : stepBodies) {
         BodyRec& b = *rb->rec_;
         btRigidBody* body = b.body.get();
         if (!body) continue;
-        if (!b.rec.dynamic) b.preVelocity = ToV(body->getLinearVelocity());
         if (!b.moved && !(b.rec.dynamic && body->isActive())) continue;
         b.moved = false;
         const btTransform& x = body->getWorldTransform();
@@ -1119,7 +1146,9 @@ PhysicsWorld::Impl::Pair PhysicsWorld::Impl::RemovePair(uint64_t key) {
 void PhysicsWorld::Impl::ScanContacts() {
     auto VelocityOf = [](const Collider* c) {
         const ColliderRec& r = *c->rec_;
-        return r.attached ? r.attached->rec_->preVelocity : Vector3(0);
+        if (!r.attached) return Vector3(0);
+        const BodyRec& b = *r.attached->rec_;
+        return !b.rec.dynamic && b.body ? ToV(b.body->getLinearVelocity()) : b.preVelocity;
     };
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {

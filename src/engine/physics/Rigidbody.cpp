@@ -184,6 +184,7 @@ void Rigidbody::MovePosition(const Vector3& p) {
         transform()->setPosition(p);
         return;
     }
+    if (auto* w = ImplOf(this); w && !rec_->hasMovePosition && !rec_->hasMoveRotation) w->movers.push_back(this);
     rec_->movePosition = p;
     rec_->hasMovePosition = true;
 }
@@ -192,6 +193,7 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
         transform()->setRotation(q);
         return;
     }
+    if (auto* w = ImplOf(this); w && !rec_->hasMovePosition && !rec_->hasMoveRotation) w->movers.push_back(this);
     rec_->moveRotation = glm::normalize(q);
     rec_->hasMoveRotation = true;
 }
