@@ -248,6 +248,22 @@ TEST_F(WheelShopTest, FreeSpinThenVideoSpinsAndTheCountdownGivesItBackAcrossARes
     EXPECT_TRUE(Child(again, "Dot")->activeSelf());
 }
 
+TEST_F(WheelShopTest, TheFreeSpinCountdownReadsAsAClock) {
+    UISpinWheelPopup& popup = OpenWheel();
+    struct Case {
+        const char* tick;
+        const char* shown;
+    } cases[] = {{"0:29:55", "0:29:55"}, {"0:23:4", "0:23:04"}, {"0:5:30", "0:05:30"},
+                 {"1:0:0", "1:00:00"},   {"0:0:0", "0:00:00"}};
+    for (const Case& c : cases) {
+        popup.OnTick(c.tick);
+        EXPECT_EQ(popup.nextFreeSpinText->text, c.shown) << c.tick;
+    }
+    // The hub's own tick, 4 s into a minute.
+    popup.OnTick(SaveTimerBehaviour::GetFormatTime(23 * 60 + 4));
+    EXPECT_EQ(popup.nextFreeSpinText->text, "0:23:04");
+}
+
 TEST_F(WheelShopTest, ShopOpensOnNoobAndTheSameTabDoesNothing) {
     UIInventoryShop& shop = OpenShop();
     EXPECT_EQ(shop._skinCategory, SkinCategory::Noob);

@@ -179,7 +179,21 @@ void UISpinWheelPopup::RevieSpin() {
 }
 
 void UISpinWheelPopup::OnTick(std::string time) {
-    if (enabled() && nextFreeSpinText) nextFreeSpinText->text = time;
+    if (enabled() && nextFreeSpinText) nextFreeSpinText->text = ClockText(time);
+}
+
+std::string UISpinWheelPopup::ClockText(const std::string& time) {
+    std::string out;
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        const size_t colon = time.find(':', start);
+        const std::string part = time.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (!first) out += ':';
+        if (!first && part.size() == 1) out += '0';
+        out += part;
+        if (colon == std::string::npos) return out;
+        start = colon + 1;
+    }
 }
 
 engine::Routine UISpinWheelPopup::IE_TookNewSkin(HoleSkinData skinData) {

@@ -43,6 +43,8 @@ public:
     // The saved countdown ended: the free spin is back.
     void RevieSpin();
     void OnTick(std::string time);
+    // "0:23:4" as a clock reads it, "0:23:04": the timer's parts come unpadded.
+    static std::string ClockText(const std::string& time);
     void ShowStateDisplay();
     // Builds the wheel early (the caches' pre-warm).
     void PreWarm() override { TryInit(); }
