@@ -48,6 +48,18 @@ TEST_F(ParticleTest, BurstEmitsAtOnceDiesAfterItsLifetimeAndTheSystemFinishes) {
     EXPECT_EQ(ps->particleCount(), 30);
 }
 
+TEST_F(ParticleTest, BurstsListedOutOfOrderGoOffInTimeOrder) {
+    auto* ps = Burst();
+    ps->startLifetime = 5;
+    ps->bursts = {{0.5f, 7}, {0, 3}, {0.25f, 5}};
+    RunFrames(1);
+    EXPECT_EQ(ps->particleCount(), 3);
+    RunFor(0.3);
+    EXPECT_EQ(ps->particleCount(), 8);
+    RunFor(0.3);
+    EXPECT_EQ(ps->particleCount(), 15);
+}
+
 TEST_F(ParticleTest, RateMaxParticlesStopAndClear) {
     auto* ps = Burst();
     ps->bursts.clear();

@@ -29,6 +29,28 @@ TEST_F(RaycastTest, TopMostFirstByLayerThenOrderThenHierarchy) {
     EXPECT_TRUE(TopNames(Px({500, 0})).empty());
 }
 
+// A few hits and many are ordered alike: canvas order first, then the later sibling above.
+TEST_F(RaycastTest, FewAndManyOverlappingHitsKeepTheSameOrder) {
+    Canvas* high = MakeCanvas("High", 4);
+    Canvas* low = MakeCanvas("Low", -3);
+    for (int count : {6, 24}) {
+        SCOPED_TRACE(count);
+        std::vector<GameObject*> made;
+        Names perCanvas[3];
+        Transform* parents[3] = {low->transform(), canvas->transform(), high->transform()};
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "I" + std::to_string(count) + "_" + std::to_string(i);
+            made.push_back(MakeImage(name, parents[(i * 2) % 3])->gameObject());
+            perCanvas[(i * 2) % 3].insert(perCanvas[(i * 2) % 3].begin(), name);
+        }
+        Names expected = perCanvas[2];
+        expected.insert(expected.end(), perCanvas[1].begin(), perCanvas[1].end());
+        expected.insert(expected.end(), perCanvas[0].begin(), perCanvas[0].end());
+        EXPECT_EQ(TopNames(Px({0, 0})), expected);
+        for (GameObject* go : made) world->DestroyImmediate(go);
+    }
+}
+
 TEST_F(RaycastTest, GroupsAndTargetsThatDoNotCatchRaycasts) {
     Image* under = MakeImage("Under", nullptr);
     Image* panel = MakeImage("Panel", nullptr);
