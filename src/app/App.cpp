@@ -85,7 +85,7 @@ int Run(const Options& o) {
     engine::WorldOptions wo;
     wo.headless = headless;
     engine::World world(wo);
-    if (o.seed) engine::Random::InitState(*o.seed);
+    if (o.seed) engine::Random::SetRunSeed(*o.seed);
     engine::Debug::Log(std::string("Sinkhole Siege ") + Version() + (headless ? " (headless)" : " (window)"));
 #ifdef SINKHOLE_HAS_WINDOW
     engine::WindowSystem* window = nullptr;

@@ -306,4 +306,27 @@ TEST(RandomTest, RangesAndSeeding) {
     EXPECT_EQ(Random::Range(5, 5), 5);
 }
 
+// Game code reseeds from instance ids, which would wipe out a run's seed: the run seed is
+// folded into every reseed, and the default one changes nothing.
+TEST(RandomTest, TheRunSeedVariesEveryReseedAndTheDefaultKeepsThem) {
+    World w;
+    auto draws = [](uint32_t seed) {
+        Random::InitState(seed);
+        std::vector<int> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Random::Range(0, 1000000));
+        return v;
+    };
+    const std::vector<int> plain = draws(4242);
+    Random::SetRunSeed(Random::kDefaultSeed);
+    EXPECT_EQ(draws(4242), plain) << "the default run seed leaves every reseed as it was";
+    Random::SetRunSeed(11);
+    const std::vector<int> seeded = draws(4242);
+    EXPECT_NE(seeded, plain) << "another run seed changes what a reseed from the same id gives";
+    EXPECT_EQ(draws(4242), seeded) << "and stays repeatable";
+    Random::SetRunSeed(12);
+    EXPECT_NE(draws(4242), seeded);
+    Random::SetRunSeed(Random::kDefaultSeed);
+    EXPECT_EQ(draws(4242), plain);
+}
+
 }  // namespace

@@ -14,9 +14,14 @@ std::mt19937& Gen() {
     }();
     return gen;
 }
+uint32_t runFold = 0;  // the run's seed XOR the default one: 0 leaves every seed as it was
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Gen().seed(seed); }
+void Random::InitState(uint32_t seed) { Gen().seed(seed ^ runFold); }
+void Random::SetRunSeed(uint32_t seed) {
+    runFold = seed ^ kDefaultSeed;
+    InitState(kDefaultSeed);
+}
 
 int Random::Range(int lo, int hi) {
     if (hi <= lo) return lo;

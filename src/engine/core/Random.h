@@ -9,7 +9,11 @@ namespace engine {
 
 class Random {
 public:
+    // Reseeds the generator. Game code reseeds it from instance ids, so each seed is folded
+    // with the run's seed: `--seed` varies a whole run, and the default run is unchanged.
     static void InitState(uint32_t seed);
+    // The run's seed: what every later InitState is folded with; reseeds at once.
+    static void SetRunSeed(uint32_t seed);
     // [minInclusive, maxExclusive); returns min when max <= min.
     static int Range(int minInclusive, int maxExclusive);
     // [min, max]
