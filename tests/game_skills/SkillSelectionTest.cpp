@@ -83,9 +83,12 @@ TEST_F(SkillSelectionTest, EarlyLevelsDealFreeCardsAndAfterTheFirstTheRestAreVid
     RunFor(0.75);
     for (UISkillSelection* c : Cards()) EXPECT_NEAR(c->childRect->anchoredPosition().y, 0, 0.5f);
 
+    ASSERT_TRUE(Popup().refuseLabel);
+    EXPECT_EQ(Popup().refuseLabel->text, "NO, THANKS");
     UISkillSelection* first = Cards()[0];
     const SkillName taken = first->skillBase->skillName;
     Tap(first->buyButton->gameObject());
+    EXPECT_EQ(Popup().refuseLabel->text, "FIGHT!") << "with a skill in hand the button no longer refuses";
     EXPECT_EQ(Row().SkillCount(), 1);
     EXPECT_EQ(Row()._skillList[0]->_skillBase->skillName, taken);
     ASSERT_EQ(Cards().size(), 2u);

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "framework/Helpers/RGUtility.h"
 #include "framework/Helpers/URandom.h"
@@ -50,6 +51,9 @@ void UISkillSelectionPopup::Reflect(engine::TypeBuilder<UISkillSelectionPopup>& 
         .Field("refuseButton", &UISkillSelectionPopup::refuseButton)
         .Field("refuseCrossFade", &UISkillSelectionPopup::refuseCrossFade)
         .Field("titleText", &UISkillSelectionPopup::titleText)
+        .Field("refuseLabel", &UISkillSelectionPopup::refuseLabel)
+        .Field("refuseText", &UISkillSelectionPopup::refuseText)
+        .Field("fightText", &UISkillSelectionPopup::fightText)
         .Field("refuseWaitTime", &UISkillSelectionPopup::refuseWaitTime)
         .Field("cardSpacing", &UISkillSelectionPopup::cardSpacing)
         .Method("Refuse", &UISkillSelectionPopup::Refuse);
@@ -83,6 +87,7 @@ void UISkillSelectionPopup::RemoveListener() {
 void UISkillSelectionPopup::Init() {
     BasePopup::Init();
     fighting_ = false;
+    if (refuseLabel) refuseLabel->text = refuseText;
     StartCoroutine(ShowRoutine());
 }
 
@@ -200,6 +205,7 @@ void UISkillSelectionPopup::OnBuy(UISkillSelection* card) {
         return;
     }
     for (auto& rest : _selectList) rest->ShowAdOnly();
+    if (refuseLabel) refuseLabel->text = fightText;
 }
 
 void UISkillSelectionPopup::StartFighting() {

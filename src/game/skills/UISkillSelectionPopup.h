@@ -3,6 +3,7 @@
 // skill button for the fight; after the first, the others can only be taken with a video. The
 // fight starts once every card is taken or the player refuses.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/content/Prefab.h"
@@ -17,6 +18,7 @@ namespace engine {
 class Button;
 class Image;
 class RectTransform;
+class Text;
 }  // namespace engine
 class CrossFadeForButton;
 class URandom;
@@ -46,6 +48,10 @@ public:
     engine::Ref<engine::Button> refuseButton;
     engine::Ref<CrossFadeForButton> refuseCrossFade;
     engine::Ref<engine::Image> titleText;
+    // Once a card is taken the same button starts the fight, and says so.
+    engine::Ref<engine::Text> refuseLabel;
+    std::string refuseText = "NO, THANKS";
+    std::string fightText = "FIGHT!";
     float refuseWaitTime = 2;  // seconds of real time before the refuse button fades in
     float cardSpacing = 330;   // canvas units between the cards' centres
     std::vector<engine::Ref<UISkillSelection>> _selectList;
