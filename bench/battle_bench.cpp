@@ -5,7 +5,8 @@
 // time, which a busy machine does not inflate; the wall time per frame is printed beside it.
 //   build/release/bench/battle_bench --benchmark_repetitions=5
 //   build/release/bench/battle_bench --per-side 300 --frames 600
-//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W mean_alive=U mean_walking=K
+//     battle per_side=300 frames=600 alive=A/E median_us=M wall_per_frame_us=W
+//     battle crowd mean_alive=U mean_walking=K   (units alive and walking, per frame)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,10 +81,10 @@ int RunOne(int perSide, int frames) {
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
     const double meanAlive = ran ? unitFrames / ran : 0.0, meanWalking = ran ? walkerFrames / ran : 0.0;
-    std::printf(
-        "battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f mean_alive=%.0f "
-        "mean_walking=%.0f\n",
-        perSide, ran, battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0, meanAlive, meanWalking);
+    // The first line keeps the form scripts read; what explains the cost goes on its own line.
+    std::printf("battle per_side=%d frames=%d alive=%d/%d median_us=%.0f wall_per_frame_us=%.0f\n", perSide, ran,
+                battle.AliveArmy(), battle.AliveEnemies(), median, ran ? wall / ran : 0.0);
+    std::printf("battle crowd mean_alive=%.0f mean_walking=%.0f\n", meanAlive, meanWalking);
     return 0;
 }
 
