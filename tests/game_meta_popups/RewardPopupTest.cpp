@@ -279,6 +279,19 @@ TEST_F(RewardPopupTest, ALostLevelShowsTheTrackWithoutAddingAndRetries) {
     EXPECT_EQ(Profile::Instance().Level(), 2);
 }
 
+// Nothing swallowed, nothing earned: no video for +0, and the plain button without the wait.
+TEST_F(RewardPopupTest, NothingEarnedOffersNoVideoAndTheRetryAtOnce) {
+    EndBattle(false, 0, 0, 4);
+    WaitButtons();
+    EXPECT_FALSE(Popup().rewardBonusButton->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(Popup().arrowGroup->localScale().x, 0) << "no multiplier for nothing";
+    RunFor(0.6);
+    Tap(Popup().refuseButton->gameObject());
+    ASSERT_TRUE(WaitFinished()) << "the retry is taken 0.6 s after the buttons";
+    EXPECT_EQ(ends[0].outcome, Outcome::Lost);
+    EXPECT_EQ(mediation->Count("ShowRewardedAd"), 0);
+}
+
 }  // namespace
 
 namespace {

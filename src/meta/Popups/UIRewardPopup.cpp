@@ -250,22 +250,24 @@ engine::Routine UIRewardPopup::ShowSequence() {
     }
     co_await engine::Wait(0.2f);
 
-    // 9.-10. the coins, the arrow, the buttons
+    // 9.-10. the coins, the arrow, the buttons. Nothing earned: a video for +0 is no offer, so
+    // the plain button comes at once.
+    const bool offer = _rewardCoin > 0;
     if (coinGroup) {
         engine::Tween in = engine::DOScale(coinGroup.get(), engine::Vector3(1), 0.5f).SetEase(engine::Ease::OutBack);
         co_await in;
     }
-    if (arrowGroup) {
+    if (offer && arrowGroup) {
         engine::Tween in = engine::DOScale(arrowGroup.get(), engine::Vector3(1), 0.5f).SetEase(engine::Ease::OutBack);
         co_await in;
     }
     co_await engine::Wait(0.2f);
-    if (scaleForBonusButton) {
+    if (offer && scaleForBonusButton) {
         scaleForBonusButton->Active();
         co_await engine::Wait(scaleForBonusButton->GetActiveTime());
     }
     showDone_ = true;
-    co_await engine::Wait(2);
+    if (offer) co_await engine::Wait(2);
     if (crossFadeForRefuseButton) crossFadeForRefuseButton->Active();
     showing_ = false;
 }
