@@ -124,6 +124,7 @@ TEST_F(RewardPopupTest, TheRefusedPayoutOfAWinALossAndABonusLevel) {
         EXPECT_EQ(Popup().rewardText->text, "+ " + std::to_string(c.coins));
         EXPECT_EQ(Popup().enemyKilledNumberText->text, c.bonus ? "0%" : "75%") << "no division by zero";
         TapRefuse();
+        EXPECT_EQ(Popup().refuseText->text, "No, thanks");
         ASSERT_TRUE(WaitFinished());
         if (c.bonus) {
             EXPECT_TRUE(Popup().coinPercentGroup->gameObject()->activeSelf());
@@ -285,6 +286,7 @@ TEST_F(RewardPopupTest, NothingEarnedOffersNoVideoAndTheRetryAtOnce) {
     WaitButtons();
     EXPECT_FALSE(Popup().rewardBonusButton->gameObject()->activeInHierarchy());
     EXPECT_FLOAT_EQ(Popup().arrowGroup->localScale().x, 0) << "no multiplier for nothing";
+    EXPECT_EQ(Popup().refuseText->text, "Continue") << "nothing to turn down";
     RunFor(0.6);
     Tap(Popup().refuseButton->gameObject());
     ASSERT_TRUE(WaitFinished()) << "the retry is taken 0.6 s after the buttons";

@@ -62,6 +62,7 @@ void UIRewardPopup::Reflect(engine::TypeBuilder<UIRewardPopup>& t) {
         .Field("percentText", &UIRewardPopup::percentText)
         .Field("enemyKilledNumberText", &UIRewardPopup::enemyKilledNumberText)
         .Field("refuseText", &UIRewardPopup::refuseText)
+        .Field("continueText", &UIRewardPopup::continueText)
         .Field("percentCoinCollectText", &UIRewardPopup::percentCoinCollectText)
         .Field("bgSkinImage", &UIRewardPopup::bgSkinImage)
         .Field("skinImage", &UIRewardPopup::skinImage)
@@ -253,6 +254,10 @@ engine::Routine UIRewardPopup::ShowSequence() {
     // 9.-10. the coins, the arrow, the buttons. Nothing earned: a video for +0 is no offer, so
     // the plain button comes at once.
     const bool offer = _rewardCoin > 0;
+    if (refuseText) {
+        if (refuseWords_.empty()) refuseWords_ = refuseText->text;
+        refuseText->text = offer ? refuseWords_ : continueText;
+    }
     if (coinGroup) {
         engine::Tween in = engine::DOScale(coinGroup.get(), engine::Vector3(1), 0.5f).SetEase(engine::Ease::OutBack);
         co_await in;

@@ -52,6 +52,7 @@ public:
     engine::Ref<ArrowPicker> arrowPicker;
     engine::Ref<engine::Text> rewardText, mutilpyRewardText, percentText, enemyKilledNumberText, refuseText,
         percentCoinCollectText;
+    std::string continueText = "Continue";  // the plain button's words when nothing was earned
     engine::Ref<engine::Image> bgSkinImage, skinImage;
     engine::Ref<engine::RectTransform> killGroup, coinGroup, arrowGroup, coinPercentGroup, skinGroup, skinScaleGroup;
     engine::Ref<engine::Transform> skinTick;
@@ -92,6 +93,7 @@ public:
     static void Reflect(engine::TypeBuilder<UIRewardPopup>& t);
 
 private:
+    std::string refuseWords_;  // the template's own, for the next show
     engine::Routine ShowSequence();
     engine::Routine CloseSequence();
     void Finish();
