@@ -746,7 +746,7 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
                        GL_STREAM_DRAW);
         gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(floats / 8));
     };
-    constexpr size_t kQuad = 6 * 8;
+    constexpr size_t kQuad = 6 * 8, kShapeBatch = 8 * 1024;
     auto flush = [&] {
         if (!uiScratch_.empty()) draw(uiScratch_, 0, uiScratch_.size(), 0, 0);
         uiScratch_.clear();
@@ -772,6 +772,7 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
 
     // Every run first, so the new ones reach their pages before any draw reads them.
     uiRuns_.clear();
+    text_.BeginFrame();
     for (const UIDrawCommand& cmd : cmds)
         uiRuns_.push_back(cmd.kind == UIDrawCommand::Kind::Text ? text_.Get(cmd.text, cmd.pixelSize, cmd.bold, frame_)
                                                                 : nullptr);
@@ -788,6 +789,12 @@ void GLRenderer::DrawUI(World& world, GraphicsSystem& g, const std::vector<UIDra
                 if (nearText(Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y))) flush();
             }
             for (const UIVertex& v : cmd.vertices) vertex(uiScratch_, v.position.x, v.position.y, v.color, 0, 0);
+            // Shapes may go ahead of the waiting text at any time. They go in pieces: one draw of
+            // a battle's many thousand shape vertices raised llvmpipe's peak memory by ~20 MB.
+            if (uiScratch_.size() >= kShapeBatch) {
+                draw(uiScratch_, 0, uiScratch_.size(), 0, 0);
+                uiScratch_.clear();
+            }
             continue;
         }
         if (cmd.kind == UIDrawCommand::Kind::Camera) {

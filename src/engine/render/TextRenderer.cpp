@@ -16,7 +16,7 @@ const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kMetricSize = 64;
 constexpr size_t kCacheSoftLimit = 384;
-// Two pages hold a few hundred runs; a frame that draws more than they hold gets another.
+// Two pages hold a few hundred runs.
 constexpr size_t kPages = 2;
 }  // namespace
 
@@ -91,10 +91,8 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     const int n = std::snprintf(prefix, sizeof prefix, "%d%s", size, bold ? "b|" : "r|");
     key.assign(prefix, static_cast<size_t>(n));
     key += text;
-    pageFrame_ = frame;
     if (auto it = runs_.find(key); it != runs_.end()) {
         it->second.lastUsed = frame;
-        if (it->second.page >= 0) pages_[static_cast<size_t>(it->second.page)].lastUsed = frame;
         return &it->second;
     }
     TTF_Font* f = Face(bold, size);
@@ -127,7 +125,6 @@ const TextRenderer::Run* TextRenderer::Get(const std::string& text, float pixelS
     int page = -1, x = 0, y = 0;
     if (Place(pw, ph, page, x, y)) {
         Page& p = pages_[static_cast<size_t>(page)];
-        p.lastUsed = frame;
         run.page = page;
         run.texture = p.texture;
         const float s = 1.0f / kPageSize;
@@ -198,24 +195,24 @@ bool TextRenderer::Place(int w, int h, int& page, int& x, int& y) {
             page = static_cast<int>(i);
             return true;
         }
-    if (pages_.size() < kPages) {
-        page = NewPage();
-        return fit(pages_[static_cast<size_t>(page)]);
+    // Full: the run gets its own texture, and the pages start over before the next frame.
+    full_ = true;
+    if (pages_.size() >= kPages) return false;
+    page = NewPage();
+    return fit(pages_[static_cast<size_t>(page)]);
+}
+
+void TextRenderer::BeginFrame() {
+    if (!full_) return;
+    // Runs still shown are made again as the frame asks for them; emptying a page only
+    // between frames means no draw ever reads a run whose place was given away.
+    full_ = false;
+    std::erase_if(runs_, [](const auto& kv) { return kv.second.page >= 0; });
+    uploads_.clear();
+    for (Page& p : pages_) {
+        p.shelves.clear();
+        p.top = 0;
     }
-    // Full: empty the page drawn longest ago, unless this frame drew from every page.
-    size_t oldest = 0;
-    for (size_t i = 1; i < pages_.size(); ++i)
-        if (pages_[i].lastUsed < pages_[oldest].lastUsed) oldest = i;
-    if (pages_[oldest].lastUsed >= pageFrame_) {
-        page = NewPage();
-        return fit(pages_[static_cast<size_t>(page)]);
-    }
-    std::erase_if(runs_, [&](const auto& kv) { return kv.second.page == static_cast<int>(oldest); });
-    std::erase_if(uploads_, [&](const PendingUpload& u) { return u.texture == pages_[oldest].texture; });
-    pages_[oldest].shelves.clear();
-    pages_[oldest].top = 0;
-    page = static_cast<int>(oldest);
-    return fit(pages_[oldest]);
 }
 
 void TextRenderer::Prune(uint64_t frame) {

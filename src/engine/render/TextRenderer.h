@@ -36,8 +36,9 @@ public:
         int size = 0;               // the font size it was rendered at
         uint64_t lastUsed = 0;
     };
-    // A run (rendered white, tinted when drawn); null for empty text. A page is only ever
-    // reused for other runs when none of its runs was drawn in `frame`. New runs on a page
+    // Before a frame's first Get: empties the pages if they filled up.
+    void BeginFrame();
+    // A run (rendered white, tinted when drawn); null for empty text. New runs on a page
     // reach it at Upload: get every run of a frame first, upload, then draw.
     const Run* Get(const std::string& text, float pixelSize, bool bold, uint64_t frame);
     // Writing a texture that draws of this frame already read makes a software rasteriser
@@ -67,7 +68,6 @@ private:
         GLuint texture = 0;
         std::vector<Shelf> shelves;
         int top = 0;  // first free row
-        uint64_t lastUsed = 0;
     };
     // Where a w x h block goes (page and corner); false when no page has room.
     bool Place(int w, int h, int& page, int& x, int& y);
@@ -79,7 +79,7 @@ private:
         std::vector<uint8_t> pixels;
     };
     std::vector<PendingUpload> uploads_;
-    uint64_t pageFrame_ = 0;  // the frame being drawn
+    bool full_ = false;  // a run found no room on the pages
     std::unordered_map<std::string, Run> runs_;
     std::string key_;
     // Widths by render size: measuring again would change the face's size, which empties
