@@ -14,6 +14,7 @@
 #include "game/data/Profile.h"
 #include "game/data/DataManager.h"
 #include "game/hole/upgrades/TimerUpgrade.h"
+#include "game/tutorial/TutorialSwipe.h"
 #include "meta/Popups/MetaHooks.h"
 
 using namespace upgrades_test;
@@ -91,6 +92,17 @@ TEST_F(BoosterTest, ATimeUpgradeShowsTheSecondsGainedAsAFloatingNumber) {
     EXPECT_EQ(number->text->text, "+" + std::to_string(gained));
     RunFor(1.5);
     EXPECT_FALSE(number->gameObject()->activeSelf()) << "it rises, fades and hides again";
+}
+
+TEST_F(BoosterTest, ATimeUpgradeKeepsTheFirstLevelsEndlessClockAndShowsNoGain) {
+    hole->SetTime(TutorialSwipe::EndlessTime);
+    Profile& profile = Profile::Instance();
+    profile.SetTimeLevel(profile.TimeLevel() + 1);
+    TimerUpgrade::OnTimeUpgradeSuccess.Invoke();
+    EXPECT_EQ(hole->currentTime, static_cast<float>(TutorialSwipe::EndlessTime)) << "the round stays untimed";
+    EXPECT_FALSE(hole->timeEffectText->isShowing()) << "no gain from forever pops up";
+    RunFor(1);
+    EXPECT_GT(hole->currentTime, Hole::EndlessClockAbove);
 }
 
 TEST(SpeedCaption, MultiplierHasAtMostOneDecimalAndNoLeadingZero) {

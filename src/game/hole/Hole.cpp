@@ -318,7 +318,13 @@ void Hole::ActiveMagnet() {
 
 // ---------------------------------------------------------------------------- upgrades
 void Hole::OnTimeUpgrade() {
-    // The full new length, booster seconds included; the gain pops up above the time.
+    // The full new length, booster seconds included; the gain pops up above the time. An
+    // endless clock stays so: a reset would time the tutorial's round, and its "gain" from
+    // forever popped up as -2147483648.
+    if (currentTime > EndlessClockAbove) {
+        OnTimeUpgradeSuccess.Invoke();
+        return;
+    }
     const float before = currentTime;
     SetRoundTime();
     if (engine::FloatingNumber* number = timeEffectText.get()) {

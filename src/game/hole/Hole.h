@@ -108,6 +108,8 @@ public:
     // The clock restarts with exactly `time` seconds (also as the full length).
     void AddRevieTime(int time);
     void SetTime(int time);
+    // A clock set past this never runs out (the first level's tutorial round).
+    static constexpr float EndlessClockAbove = 1e6f;
     // Pops the time display in over 0.5 s; co_await the tween to wait for it.
     engine::Tween ShowTimeUI();
     void HideTimeUI(bool immediately);
