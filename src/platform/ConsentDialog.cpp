@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/ConsentSdk.h"
 
@@ -48,7 +49,17 @@ void ConsentDialog::Start() {
     hook(manageButton, [this] { ShowPage(2); });
     hook(partnerToggle, [this] { TogglePartner(); });
     hook(confirmButton, [this] { Answer(partnerOn); });
+    if (partnerToggle)
+        if (auto* image = partnerToggle->GetComponent<engine::Image>()) partnerOnColor_ = image->color;
+    ShowPartner();
+}
+
+// The word alone was easy to miss: the switch is also coloured only while it is on.
+void ConsentDialog::ShowPartner() {
     if (partnerLabel) partnerLabel->text = partnerOn ? "ON" : "OFF";
+    if (partnerToggle)
+        if (auto* image = partnerToggle->GetComponent<engine::Image>())
+            image->color = partnerOn ? partnerOnColor_ : engine::Color(0.55f, 0.57f, 0.62f, 1);
 }
 
 void ConsentDialog::ShowPage(int page) {
@@ -59,7 +70,7 @@ void ConsentDialog::ShowPage(int page) {
 
 void ConsentDialog::TogglePartner() {
     partnerOn = !partnerOn;
-    if (partnerLabel) partnerLabel->text = partnerOn ? "ON" : "OFF";
+    ShowPartner();
 }
 
 void ConsentDialog::Answer(bool accepted) {

@@ -43,6 +43,8 @@ public:
     void Start() override;
 
 private:
+    void ShowPartner();
+    engine::Color partnerOnColor_{0.23f, 0.48f, 0.88f, 1};  // the switch's authored colour
     bool answered_ = false;
 };
 

@@ -2,6 +2,8 @@
 #include "engine/content/Content.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "platform/ConsentDialog.h"
 #include "platform/ConsentSdk.h"
 #include "services/UMPManager.h"
@@ -107,7 +109,14 @@ TEST_F(ConsentTest, TheDesktopDialogAsksAgeThenConsentAndIsNotAskedTwice) {
     ASSERT_TRUE(dialog->choicePage->activeSelf());
     Tap(dialog->manageButton->gameObject());
     ASSERT_TRUE(dialog->managePage->activeSelf());
+    // The switch reads and looks off until tapped, and on after.
+    auto* toggleImage = dialog->partnerToggle->GetComponent<engine::Image>();
+    ASSERT_NE(toggleImage, nullptr);
+    const engine::Color offColor = toggleImage->color;
+    EXPECT_EQ(dialog->partnerLabel->text, "OFF");
     Tap(dialog->partnerToggle->gameObject());
+    EXPECT_EQ(dialog->partnerLabel->text, "ON");
+    EXPECT_NE(toggleImage->color.b, offColor.b) << "on and off are told apart by colour too";
     Tap(dialog->confirmButton->gameObject());
     RunFrames(1);
     EXPECT_EQ(world->FindObjectOfType<platform::ConsentDialog>(), nullptr);
