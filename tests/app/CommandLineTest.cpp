@@ -69,8 +69,12 @@ TEST(CommandLineTest, WithoutADisplayTheGameNeedsHeadlessOrTheBot) {
         ASSERT_EQ(r.error, "");
         const std::string problem = app::ResolveDisplay(r.options, c.args.empty(), false);
         EXPECT_EQ(problem.empty(), c.ok) << problem;
-        if (!c.ok) EXPECT_NE(problem.find("--headless"), std::string::npos);
-        if (c.ok) EXPECT_EQ(r.options.headless, c.headless);
+        if (!c.ok) {
+            EXPECT_NE(problem.find("--headless"), std::string::npos);
+        }
+        if (c.ok) {
+            EXPECT_EQ(r.options.headless, c.headless);
+        }
         EXPECT_EQ(r.options.autoplay, c.autoplay);
         // With a display nothing changes.
         auto again = ParseCommandLine(c.args).options;

@@ -309,7 +309,9 @@ TEST_F(BattleTest, TheGridCentresRowsOfAboutRootNAndStacksThemBackwards) {
         const int cols = c.rows[0];
         EXPECT_NEAR(units[0]->transform()->position().x, -1.6f * (cols - 1) / 2, 1e-4f) << "rows centred";
         EXPECT_NEAR(units.back()->transform()->position().z, -5.0f - 1.8f * (c.rows.size() - 1), 1e-4f);
-        if (c.n == 10) EXPECT_NEAR(units[9]->transform()->position().x, -1.6f, 1e-4f) << "the last at the left end";
+        if (c.n == 10) {
+            EXPECT_NEAR(units[9]->transform()->position().x, -1.6f, 1e-4f) << "the last at the left end";
+        }
         for (Unit* u : units) u->gameObject()->SetActive(false);
     }
     EXPECT_TRUE(log.Contains("xWidth: 3.2"));

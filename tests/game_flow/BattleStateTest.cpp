@@ -87,7 +87,9 @@ TEST_F(BattleStateTest, TheArmyIsTheSwallowedSoldiersInSortingOrderElitesAheadGe
     for (auto& item : GC()->Hole->collectedItems)
         if (auto* u = dynamic_cast<Unit*>(item.get()); u && u != gemBoy) expected.push_back(u);
     for (Unit* u : taken)
-        if (u != gemBoy) EXPECT_NE(std::find(expected.begin(), expected.end(), u), expected.end());
+        if (u != gemBoy) {
+            EXPECT_NE(std::find(expected.begin(), expected.end(), u), expected.end());
+        }
     std::stable_sort(expected.begin(), expected.end(),
                      [](Unit* a, Unit* b) { return a->SortingIndex() > b->SortingIndex(); });
     ASSERT_EQ(army.size(), expected.size()) << "the swallowed soldiers, no gem boy";
@@ -99,8 +101,9 @@ TEST_F(BattleStateTest, TheArmyIsTheSwallowedSoldiersInSortingOrderElitesAheadGe
     for (size_t i = 1; i < army.size(); ++i)
         EXPECT_GE(army[i - 1]->SortingIndex(), army[i]->SortingIndex()) << "larger index first";
     for (Unit* u : all)
-        if (std::find(expected.begin(), expected.end(), u) == expected.end() && u != gemBoy)
+        if (std::find(expected.begin(), expected.end(), u) == expected.end() && u != gemBoy) {
             EXPECT_FALSE(u->gameObject()->activeSelf()) << "left on the map: hidden";
+        }
     EXPECT_EQ(std::find(army.begin(), army.end(), gemBoy), army.end());
     EXPECT_EQ(gemBoy->currentMode, Unit::Mode::Hole) << "a gem boy never fights";
 

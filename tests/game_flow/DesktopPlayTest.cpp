@@ -175,7 +175,9 @@ TEST_F(DesktopPlayTest, DeveloperKeysDoNothingUnlessInstalled) {
                 case KeyCode::B: EXPECT_EQ(State() == GameState::Battle, installed); break;
                 default: EXPECT_EQ(State() == GameState::BetwenningHoleAndBattle, installed); break;
             }
-            if (!installed) EXPECT_EQ(State(), GameState::Hole);
+            if (!installed) {
+                EXPECT_EQ(State(), GameState::Hole);
+            }
         }
     }
 }
