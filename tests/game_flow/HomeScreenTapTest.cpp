@@ -93,6 +93,14 @@ TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) 
             };
         };
         // What each button is for; a button not listed here must at least get its click.
+        // The "+" offers stay in the scene once made: closed is hidden.
+        auto OfferClosesByItsButton = [&](auto& popup) {
+            ASSERT_TRUE(popup);
+            RunFor(1);
+            Tap(popup->closeButton->gameObject());
+            RunFor(1);
+            EXPECT_FALSE(popup && popup->gameObject()->activeInHierarchy()) << "closed by its button";
+        };
         std::map<std::string, std::function<void()>> effects = {
             {"SizeUpgrade/PriceButton", video("upgrade_size", [&] { return p.SizeLevel() == 2; })},
             {"TimeUpgrade/PriceButton", video("upgrade_time", [&] { return p.TimeLevel() == 2; })},
@@ -117,24 +125,8 @@ TEST_P(HomeScreenButtonsTest, EveryVisibleButtonAnswersATapAtItsScreenPosition) 
                  EXPECT_FALSE(UIShopPopup::Instance) << "closed by its button";
                  RunFor(1.5);  // the home screen slides back
              }},
-            {"Coin/Plus",
-             [&] {
-                 ASSERT_TRUE(UIGetMoreGoldPopup::Instance);
-                 RunFor(1);
-                 Tap(UIGetMoreGoldPopup::Instance->closeButton->gameObject());
-                 RunFor(1);
-                 EXPECT_FALSE(UIGetMoreGoldPopup::Instance && UIGetMoreGoldPopup::Instance->gameObject()->activeInHierarchy())
-                     << "closed by its button";
-             }},
-            {"Gem/Plus",
-             [&] {
-                 ASSERT_TRUE(UIGetMoreGemsPopup::Instance);
-                 RunFor(1);
-                 Tap(UIGetMoreGemsPopup::Instance->closeButton->gameObject());
-                 RunFor(1);
-                 EXPECT_FALSE(UIGetMoreGemsPopup::Instance && UIGetMoreGemsPopup::Instance->gameObject()->activeInHierarchy())
-                     << "closed by its button";
-             }},
+            {"Coin/Plus", [&] { OfferClosesByItsButton(UIGetMoreGoldPopup::Instance); }},
+            {"Gem/Plus", [&] { OfferClosesByItsButton(UIGetMoreGemsPopup::Instance); }},
             {"WheelButton",
              [&] {
                  ASSERT_TRUE(UISpinWheelPopup::Instance);

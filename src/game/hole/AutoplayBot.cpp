@@ -63,7 +63,7 @@ Vector2 Flat(const Vector3& v) {
 std::string AutoplayBot::Format(const RoundReport& r) {
     char left[32];
     // The first level's clock is set to never run out.
-    if (r.secondsLeft > 1e6f)
+    if (r.secondsLeft > Hole::EndlessClockAbove)
         std::snprintf(left, sizeof left, "untimed");
     else
         std::snprintf(left, sizeof left, "%.1f s left", r.secondsLeft);
