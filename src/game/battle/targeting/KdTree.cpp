@@ -1,5 +1,7 @@
 #include "game/battle/targeting/KdTree.h"
 
+#include <bit>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -23,28 +25,37 @@ float KdTree::Distance(const engine::Vector3& a, const engine::Vector3& b) const
 }
 
 void KdTree::Add(Unit* unit) {
+    BuildShape();  // a new node is placed in the shape as it stands
     KdNode n;
     n.component = engine::Ref<Unit>(unit);
     Snapshot(n);
+    n.built = n.position;
     nodes_.push_back(std::move(n));
-    _add(static_cast<int>(nodes_.size()) - 1);
+    const int index = static_cast<int>(nodes_.size()) - 1;
+    _add(index);
+    const KdNode& added = nodes_[index];
+    xs_.push_back(added.dead ? std::numeric_limits<float>::infinity() : added.position.x);
+    zs_.push_back(added.position.z);
+    slots_.push_back(index);
 }
 
 void KdTree::AddAll(const std::vector<Unit*>& units) {
     for (Unit* u : units) Add(u);
 }
 
-void KdTree::_add(int index) {
+void KdTree::_add(int index, bool fromBuilt) {
     ++_count;
     KdNode& node = nodes_[index];
     node.level = 0;
     node.left = node.right = node.next = None;
+    const engine::Vector3& at3 = fromBuilt ? node.built : node.position;
+    auto place = [fromBuilt](const KdNode& n) -> const engine::Vector3& { return fromBuilt ? n.built : n.position; };
     int parent = None;
     for (int at = _root; at != None;) {
         parent = at;
         const KdNode& p = nodes_[at];
         const int axis = Axis(p.level);
-        at = On(node.position, axis) < On(p.position, axis) ? p.left : p.right;
+        at = On(at3, axis) < On(place(p), axis) ? p.left : p.right;
     }
     if (_last != None) nodes_[_last].next = index;
     _last = index;
@@ -55,23 +66,47 @@ void KdTree::_add(int index) {
     KdNode& p = nodes_[parent];
     node.level = p.level + 1;
     const int axis = Axis(p.level);
-    if (On(p.position, axis) > On(node.position, axis))
+    if (On(place(p), axis) > On(at3, axis))
         p.left = index;
     else
         p.right = index;
 }
 
-void KdTree::UpdatePositions() {
+void KdTree::Flatten() {
+    xs_.clear();
+    zs_.clear();
+    slots_.clear();
     for (int at = _root; at != None; at = nodes_[at].next) {
-        nodes_[at]._oldRef = nodes_[at].next;
-        Snapshot(nodes_[at]);
+        const KdNode& n = nodes_[at];
+        xs_.push_back(n.dead ? std::numeric_limits<float>::infinity() : n.position.x);
+        zs_.push_back(n.position.z);
+        slots_.push_back(at);
     }
+}
+
+void KdTree::UpdatePositions() {
+    // The order does not change, so the list's links stay valid until the shape is linked.
+    size_t slot = 0;
+    for (int at = _root; at != None; at = nodes_[at].next, ++slot) {
+        KdNode& n = nodes_[at];
+        Snapshot(n);
+        n.built = n.position;
+        xs_[slot] = n.dead ? std::numeric_limits<float>::infinity() : n.position.x;
+        zs_[slot] = n.position.z;
+    }
+    shapeStale_ = _root != None;
+}
+
+void KdTree::BuildShape() {
+    if (!shapeStale_) return;
+    shapeStale_ = false;
+    for (int at = _root; at != None; at = nodes_[at].next) nodes_[at]._oldRef = nodes_[at].next;
     int at = _root;
     _root = _last = None;
     _count = 0;
     while (at != None) {
         const int next = nodes_[at]._oldRef;
-        _add(at);
+        _add(at, true);
         at = next;
     }
 }
@@ -84,7 +119,13 @@ void KdTree::UpdatePositions(float rate) {
 }
 
 void KdTree::RefreshPositions() {
-    for (int at = _root; at != None; at = nodes_[at].next) Snapshot(nodes_[at]);
+    size_t slot = 0;
+    for (int at = _root; at != None; at = nodes_[at].next, ++slot) {
+        KdNode& n = nodes_[at];
+        Snapshot(n);
+        xs_[slot] = n.dead ? std::numeric_limits<float>::infinity() : n.position.x;
+        zs_[slot] = n.position.z;
+    }
 }
 
 Unit* KdTree::FindInRange(const Unit* asker) const {
@@ -92,20 +133,39 @@ Unit* KdTree::FindInRange(const Unit* asker) const {
 }
 
 Unit* KdTree::FindInRange(const engine::Vector3& from, float sqrRange, const Unit* except) const {
-    for (int at = _root; at != None; at = nodes_[at].next) {
+    // The flat copies decide who is in reach; the node is read only for those.
+    auto take = [&](int at) -> Unit* {
         const KdNode& n = nodes_[at];
-        if (n.dead || n.unit == except) continue;
-        const float dx = n.position.x - from.x, dz = n.position.z - from.z;
-        if (dx * dx + dz * dz > sqrRange) continue;
+        if (n.dead || n.unit == except) return nullptr;
         // The copy of the flag may be a frame old; a unit killed since is no target.
-        if (!n.component || n.unit->IsDead()) continue;
+        if (!n.component || n.unit->IsDead()) return nullptr;
         return n.unit;
+    };
+    const size_t count = slots_.size();
+    const float* xs = xs_.data();
+    const float* zs = zs_.data();
+    size_t i = 0;
+    constexpr size_t kBlock = 8;
+    for (; i + kBlock <= count; i += kBlock) {
+        unsigned near = 0;
+        for (size_t k = 0; k < kBlock; ++k) {
+            const float dx = xs[i + k] - from.x, dz = zs[i + k] - from.z;
+            near |= static_cast<unsigned>(!(dx * dx + dz * dz > sqrRange)) << k;
+        }
+        for (; near; near &= near - 1)
+            if (Unit* u = take(slots_[i + static_cast<size_t>(std::countr_zero(near))])) return u;
+    }
+    for (; i < count; ++i) {
+        const float dx = xs[i] - from.x, dz = zs[i] - from.z;
+        if (dx * dx + dz * dz > sqrRange) continue;
+        if (Unit* u = take(slots_[i])) return u;
     }
     return nullptr;
 }
 
 Unit* KdTree::FindClosest(const engine::Vector3& position) {
     if (_root == None) return nullptr;
+    BuildShape();
     if (static_cast<int>(_open.size()) < _count) _open.resize(_count);
     std::fill(_open.begin(), _open.end(), None);
     _open[0] = _root;
@@ -179,9 +239,11 @@ std::vector<Unit*> KdTree::ToList() const {
 }
 
 void KdTree::Relink(const std::vector<int>& order) {
+    shapeStale_ = false;  // a fresh shape from where everyone is now
     _root = _last = None;
     _count = 0;
     for (int index : order) _add(index);
+    Flatten();
 }
 
 void KdTree::RemoveAt(int i) {
@@ -206,6 +268,10 @@ void KdTree::RemoveAll(const std::function<bool(Unit*)>& match) {
 
 void KdTree::Clear() {
     nodes_.clear();
+    xs_.clear();
+    zs_.clear();
+    slots_.clear();
+    shapeStale_ = false;
     _root = _last = None;
     _count = 0;
 }

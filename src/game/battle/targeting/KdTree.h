@@ -7,6 +7,11 @@
 // (UpdatePositions) and the queries allocate nothing. Each node keeps a copy of its unit's
 // ground position, taken by RefreshPositions and UpdatePositions: nothing moves a unit
 // between the battle manager's refresh at the start of its frame and the units' steps.
+//
+// The range query only reads insertion order, so it scans flat copies of the ground
+// positions. The rebuild takes the positions at once but links the shape only when the
+// nearest search or an Add next needs it, from those same positions: the battle asks no
+// nearest search, and the shape it would get is the same.
 #include <functional>
 #include <limits>
 #include <vector>
@@ -23,6 +28,7 @@ public:
         engine::Ref<Unit> component;
         Unit* unit = nullptr;  // the same unit, read while its Ref holds
         engine::Vector3 position{0, 0, 0};
+        engine::Vector3 built{0, 0, 0};  // the position the tree shape was (or is to be) built from
         bool dead = false;  // copy of the unit's flag; once dead, never alive again
         int level = 0;
         int left = None, right = None;
@@ -73,8 +79,13 @@ private:
     int Axis(int level) const { return _just2D ? (level % 2 == 0 ? 0 : 2) : level % 3; }
     static float On(const engine::Vector3& p, int axis) { return p[axis]; }
     float Distance(const engine::Vector3& a, const engine::Vector3& b) const;
-    void _add(int node);
+    // Links `node` into the shape, comparing `position` (or `built`, for a rebuild).
+    void _add(int node, bool fromBuilt = false);
     void Snapshot(KdNode& n) const;
+    // Links the shape the last UpdatePositions asked for, if it is not linked yet.
+    void BuildShape();
+    // Re-copies the insertion order and ground positions the range query scans.
+    void Flatten();
     // Re-links the given nodes, in order, as a fresh tree.
     void Relink(const std::vector<int>& order);
 
@@ -84,5 +95,10 @@ private:
     int _count = 0;
     bool _just2D = false;
     float _LastUpdate = -1;
+    bool shapeStale_ = false;
     std::vector<int> _open;
+    // In insertion order, padded to a whole block: ground x and z (+inf for the dead) and
+    // the node.
+    std::vector<float> xs_, zs_;
+    std::vector<int> slots_;
 };
