@@ -366,3 +366,26 @@ TEST_F(NavTest, PackedClumpPushesApartEveryOverlap) {
             worst = std::min(worst, FlatDistance(Pos(agents[i]), Pos(agents[j])));
     EXPECT_GT(worst, 0.8f);  // two 0.5 m radii
 }
+
+// Standing agents keep their neighbours between queries; one that left the crowd must not
+// push from where it stood. It leaves after one or two steps, so it leaves both right after a
+// query and between two.
+TEST_F(NavTest, StandingAgentIsNotPushedByANeighbourThatLeft) {
+    for (int before = 1; before <= 2; ++before) {
+        world = std::make_unique<World>();
+        Arena();
+        ASSERT_TRUE(surface->BuildNavMesh());
+        NavMeshAgent* a = Agent("A", {0, 0, 0});
+        NavMeshAgent* b = Agent("B", {0.2f, 0, 0});  // overlapping: 0.5 m radii
+        a->avoidancePriority = 90;                    // only A gives way, so contact lasts
+        b->avoidancePriority = 10;
+        RunFrames(before);
+        ASSERT_LT(FlatDistance(Pos(a), Pos(b)), 1.0f);  // still in contact, so still neighbours
+        b->setEnabled(false);
+        const Vector3 held = Pos(a);
+        for (int frame = 0; frame < 3; ++frame) {
+            RunFrames(1);
+            EXPECT_EQ(Pos(a), held) << "left after " << before << " steps, frame " << frame;
+        }
+    }
+}

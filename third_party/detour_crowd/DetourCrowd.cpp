@@ -313,6 +313,9 @@ dtCrowd::dtCrowd() :
 	m_gridW(0),
 	m_gridH(0),
 	m_pathResult(0),
+	m_updateCount(0),
+	m_avoidInterval(1),
+	m_restingQueryInterval(1),
 	m_maxPathResult(0),
 	m_maxAgentRadius(0),
 	m_velocitySampleCount(0),
@@ -534,6 +537,8 @@ int dtCrowd::addAgent(const float* pos, const dtCrowdAgentParams* params)
 	ag->topologyOptTime = 0;
 	ag->targetReplanTime = 0;
 	ag->nneis = 0;
+	ag->navoidNeis = 0;
+	ag->avoidType = -1;
 	
 	dtVset(ag->dvel, 0,0,0);
 	dtVset(ag->nvel, 0,0,0);
@@ -1116,9 +1121,34 @@ int dtCrowd::queryNeighbours(const float* pos, const float height, const float r
 	return n;
 }
 
+bool dtCrowd::facesBoundary(const dtCrowdAgent* ag) const
+{
+	for (int j = 0; j < ag->boundary.getSegmentCount(); ++j)
+	{
+		const float* s = ag->boundary.getSegment(j);
+		if (dtTriArea2D(ag->npos, s, s+3) >= 0.0f)
+			return true;
+	}
+	return false;
+}
+
+bool dtCrowd::hasNewNeighbour(const dtCrowdAgent* ag) const
+{
+	for (int j = 0; j < ag->nneis; ++j)
+	{
+		bool seen = false;
+		for (int k = 0; k < ag->navoidNeis && !seen; ++k)
+			seen = ag->avoidNeis[k] == ag->neis[j].idx;
+		if (!seen)
+			return true;
+	}
+	return false;
+}
+
 void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 {
 	m_velocitySampleCount = 0;
+	++m_updateCount;
 	
 	const int debugIdx = debug ? debug->idx : -1;
 	
@@ -1152,6 +1182,22 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 		{
 			ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, ag->params.collisionQueryRange,
 								m_navquery, &m_filters[ag->params.queryFilterType]);
+		}
+		const int idx = getAgentIndex(ag);
+		const bool resting = ag->params.maxSpeed <= 0.0f ||
+			(ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY && dtVlenSqr(ag->targetPos) == 0.0f);
+		if (resting && (m_updateCount + idx) % m_restingQueryInterval != 0)
+		{
+			// A resting agent keeps last update's neighbours, less any that left the crowd.
+			int n = 0;
+			for (int j = 0; j < ag->nneis; ++j)
+			{
+				const dtCrowdAgent* nei = &m_agents[ag->neis[j].idx];
+				if (nei->active && nei->state == DT_CROWDAGENT_STATE_WALKING)
+					ag->neis[n++] = ag->neis[j];
+			}
+			ag->nneis = n;
+			continue;
 		}
 		// Query neighbour agents
 		ag->nneis = queryNeighbours(ag->npos, ag->params.height, ag->params.collisionQueryRange,
@@ -1329,6 +1375,28 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 		
 		if (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE)
 		{
+			const int idx = getAgentIndex(ag);
+			const int type = ag->params.obstacleAvoidanceType;
+			if (ag->nneis == 0 && !facesBoundary(ag))
+			{
+				// Nothing to avoid: sampling would only approximate the desired velocity.
+				dtVcopy(ag->nvel, ag->dvel);
+				ag->avoidType = -1;
+				continue;
+			}
+			if (ag->avoidType == type && (m_updateCount + idx) % m_avoidInterval != 0 && !hasNewNeighbour(ag))
+			{
+				// Between samples the last choice stands, no faster than the path now asks.
+				const float speedSqr = dtVlenSqr(ag->nvel);
+				if (speedSqr > dtSqr(ag->desiredSpeed))
+					dtVscale(ag->nvel, ag->nvel, ag->desiredSpeed / dtMathSqrtf(speedSqr));
+				continue;
+			}
+			ag->avoidType = type;
+			ag->navoidNeis = ag->nneis;
+			for (int j = 0; j < ag->nneis; ++j)
+				ag->avoidNeis[j] = ag->neis[j].idx;
+
 			m_obstacleQuery->reset();
 			
 			// Add neighbours as obstacles.
@@ -1373,6 +1441,7 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 		{
 			// If not using velocity planning, new velocity is directly the desired velocity.
 			dtVcopy(ag->nvel, ag->dvel);
+			ag->avoidType = -1;
 		}
 	}
 

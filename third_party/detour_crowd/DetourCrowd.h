@@ -142,6 +142,13 @@ struct dtCrowdAgent
 
 	/// The number of neighbors.
 	int nneis;
+
+	/// The neighbours (agent indices) the last avoidance sample saw; a new one among the
+	/// current neighbours asks for a sample at once.
+	int avoidNeis[DT_CROWDAGENT_MAX_NEIGHBOURS];
+	int navoidNeis;
+	/// nvel holds a sampled velocity of this avoidance type (-1: none to keep).
+	int avoidType;
 	
 	/// The desired speed.
 	float desiredSpeed;
@@ -230,6 +237,9 @@ class dtCrowd
 	float m_gridInv;
 	int m_gridX0, m_gridY0, m_gridW, m_gridH;
 	void buildNeighbourGrid(dtCrowdAgent** agents, const int nagents);
+	// A boundary segment the agent faces (the ones avoidance would add).
+	bool facesBoundary(const dtCrowdAgent* ag) const;
+	bool hasNewNeighbour(const dtCrowdAgent* ag) const;
 	int queryNeighbours(const float* pos, const float height, const float range, const dtCrowdAgent* skip,
 						dtCrowdNeighbour* result, const int maxResult, dtCrowdAgent** agents) const;
 	
@@ -243,6 +253,11 @@ class dtCrowd
 	float m_maxAgentRadius;
 
 	int m_velocitySampleCount;
+
+	// Updates so far; staggers the work agents do only every few updates.
+	unsigned int m_updateCount;
+	int m_avoidInterval;
+	int m_restingQueryInterval;
 
 	dtNavMeshQuery* m_navquery;
 
@@ -353,6 +368,13 @@ public:
 	/// @return The search halfExtents used by the crowd. [(x, y, z)]
 	const float* getQueryExtents() const { return m_agentPlacementHalfExtents; }
 	
+	/// Avoidance sampling every this many updates per agent (staggered by index); between, an
+	/// agent keeps its sampled velocity unless a new neighbour appears. 1 samples every update.
+	void setAvoidanceInterval(const int updates) { m_avoidInterval = updates < 1 ? 1 : updates; }
+	/// Resting agents (max speed 0) look for neighbours every this many updates and keep the
+	/// last ones between; they only need them to be pushed out of contacts. 1: every update.
+	void setRestingQueryInterval(const int updates) { m_restingQueryInterval = updates < 1 ? 1 : updates; }
+
 	/// Gets the velocity sample count.
 	/// @return The velocity sample count.
 	inline int getVelocitySampleCount() const { return m_velocitySampleCount; }

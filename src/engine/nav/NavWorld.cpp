@@ -42,6 +42,11 @@ enum AvoidanceProfile : unsigned char { kAvoidNormal = 0, kAvoidYield = 1 };
 constexpr unsigned char kBaseFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
 // Walking agents look for shortcuts along their path every this many steps (staggered).
 constexpr uint64_t kShortcutEvery = 4;
+// A walker re-samples its avoidance every this many steps (staggered; at once when a new
+// neighbour turns up): a 0.04 s step changes little in a choice that looks 2.5 s ahead.
+constexpr int kAvoidEvery = 2;
+// Standing agents need neighbours only to be pushed out of contacts.
+constexpr int kRestingQueryEvery = 2;
 
 const float* F(const Vector3& v) {
     return &v.x;
@@ -95,6 +100,8 @@ NavWorld::NavWorld(World& world) : world_(world) {
     yield.weightSide = 1.5f;
     yield.horizTime = 3.0f;
     crowd_->setObstacleAvoidanceParams(kAvoidYield, &yield);
+    crowd_->setAvoidanceInterval(kAvoidEvery);
+    crowd_->setRestingQueryInterval(kRestingQueryEvery);
 
     byIndex_.assign(kMaxAgents, nullptr);
 }
