@@ -117,6 +117,7 @@ TEST_F(SkillSelectionTest, CoinsBuyACardTheShortVideoOnlyWhenShortAndTheLastCard
     EXPECT_FALSE(thunder->buyButton->interactable);
     RunFor(0.3);
     EXPECT_FLOAT_EQ(thunder->greenTickImage->fillAmount, 1);
+    EXPECT_FALSE(thunder->buyButton->gameObject()->activeSelf()) << "shrunk away, its price with it";
 
     Tap(freeze->adRewardButton->gameObject());
     ASSERT_EQ(VideosShown(), 1);

@@ -22,6 +22,8 @@ void SkillBase::Reflect(engine::TypeBuilder<SkillBase>& t) {
         .Field("price", &SkillBase::price)
         .Field("iconSkill", &SkillBase::iconSkill)
         .Field("iconButton", &SkillBase::iconButton)
+        .Field("title", &SkillBase::title)
+        .Field("effect", &SkillBase::effect)
         .Method("Active", &SkillBase::Active);
 }
 

@@ -16,6 +16,8 @@ public:
     int price = 500;           // coins in the selection; the early levels set it to 0
     engine::SpritePtr iconSkill;
     engine::SpritePtr iconButton;
+    std::string title;   // the card's name line
+    std::string effect;  // one line on the card: what the skill does
 
     // Fires the skill.
     virtual void Active() = 0;

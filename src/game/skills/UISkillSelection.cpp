@@ -22,6 +22,8 @@ void UISkillSelection::Reflect(engine::TypeBuilder<UISkillSelection>& t) {
         .Field("skillSymbol", &UISkillSelection::skillSymbol)
         .Field("priceText", &UISkillSelection::priceText)
         .Field("greenTickImage", &UISkillSelection::greenTickImage)
+        .Field("nameText", &UISkillSelection::nameText)
+        .Field("effectText", &UISkillSelection::effectText)
         .Method("OnBuy", &UISkillSelection::OnBuy)
         .Method("ADReward", &UISkillSelection::ADReward);
 }
@@ -44,6 +46,8 @@ void UISkillSelection::OnDestroy() {
 void UISkillSelection::UpdateUI() {
     if (!skillBase) return;
     if (skillSymbol) skillSymbol->sprite = skillBase->GetIconSkill();
+    if (nameText) nameText->text = skillBase->title;
+    if (effectText) effectText->text = skillBase->effect;
     if (greenTickImage) greenTickImage->fillAmount = 0;
     const int price = skillBase->GetPrice();
     if (priceText) priceText->text = price <= 0 ? "FREE" : std::to_string(price);
@@ -62,7 +66,15 @@ void UISkillSelection::Shrink(engine::Button* button) {
     button->interactable = false;
     engine::Transform* t = button->transform();
     const engine::Vector3 s = t->localScale();
-    engine::DOScale(t, engine::Vector3(0, s.y, s.z), ButtonShrinkSeconds).SetUpdate(true).SetTarget(t);
+    // Text is drawn at its own size whatever the scale: hide the button once it has shrunk, or its
+    // price stays floating on the taken card.
+    engine::Ref<engine::GameObject> shrunk(button->gameObject());
+    engine::DOScale(t, engine::Vector3(0, s.y, s.z), ButtonShrinkSeconds)
+        .SetUpdate(true)
+        .SetTarget(t)
+        .OnComplete([shrunk] {
+            if (shrunk) shrunk->SetActive(false);
+        });
 }
 
 void UISkillSelection::OnBuy() {

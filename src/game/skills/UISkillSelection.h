@@ -27,11 +27,13 @@ public:
     engine::Ref<engine::Button> adRewardButton;
     engine::Ref<engine::Image> skillSymbol;
     engine::Ref<engine::Text> priceText;
+    engine::Ref<engine::Text> nameText;
+    engine::Ref<engine::Text> effectText;
     engine::Ref<engine::Image> greenTickImage;
     std::function<void(UISkillSelection*)> OnBought;
 
     void Init(SkillBase* skill, std::function<void(UISkillSelection*)> onBought);
-    // Icon, empty tick, "FREE" or the price, and the buy button only when the coins cover it.
+    // Icon, name and effect, empty tick, "FREE" or the price, and the buy button only when the coins cover it.
     void UpdateUI();
     // Only the video can take it now.
     void ShowAdOnly();
