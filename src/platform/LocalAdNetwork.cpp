@@ -372,10 +372,10 @@ void LocalAdNetwork::EnsureOverlay() {
     fullscreen_ = full;
 
     // Banner and MREC: they catch no taps, so they never hide the game's own buttons.
-    Image* bannerImage = AddAdBottomStrip(root, "Banner", 150);
+    Image* bannerImage = AddAdBottomStrip(root, "Banner", BannerHeight);
     GameObject* banner = bannerImage->gameObject();
     bannerImage_ = bannerImage;
-    AddAdLabel(banner, "Label", "Test banner", 40, {0, 0}, {1000, 150}, Color(0.3f, 0.3f, 0.3f, 1));
+    AddAdLabel(banner, "Label", "Test banner", 40, {0, 0}, {1000, BannerHeight}, Color(0.3f, 0.3f, 0.3f, 1));
     bannerView_ = banner;
 
     GameObject* mrec = CreateUIObject("MRec", root->transform());

@@ -70,6 +70,7 @@ public:
 
 class LocalAdNetwork : public IAdMediation {
 public:
+    static constexpr float BannerHeight = 150;  // canvas units; the battle's bottom row sits above it
     explicit LocalAdNetwork(LocalAdNetworkSettings settings = LocalAdNetworkSettings::Load());
     ~LocalAdNetwork() override;
 
