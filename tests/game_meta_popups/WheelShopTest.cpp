@@ -7,6 +7,8 @@
 #include "engine/content/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/data/DataManager.h"
 #include "game/data/Profile.h"
@@ -262,6 +264,49 @@ TEST_F(WheelShopTest, TheFreeSpinCountdownReadsAsAClock) {
     // The hub's own tick, 4 s into a minute.
     popup.OnTick(SaveTimerBehaviour::GetFormatTime(23 * 60 + 4));
     EXPECT_EQ(popup.nextFreeSpinText->text, "0:23:04");
+}
+
+// The colour a sprite paints at a point (its last triangle there), transparent outside.
+engine::Color SpriteColorAt(const engine::Sprite& sprite, engine::Vector2 p) {
+    engine::Color color(0, 0, 0, 0);
+    const auto& t = sprite.triangles;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const engine::Vector2 a = t[i].p, b = t[i + 1].p, c = t[i + 2].p;
+        const float d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
+        const float d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
+        const float d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
+        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        if (!(neg && pos)) color = t[i].c;
+    }
+    return color;
+}
+
+// The wheel turns its coin icons with their pieces (the side ones a quarter turn), while the
+// amounts stay upright: a coin must read the same turned, not as a minus sign.
+TEST_F(WheelShopTest, TheWheelsCoinIconsReadTheSameAQuarterTurned) {
+    GameObject* piece = engine::Prefab::Instantiate("UI/WheelPiece");
+    engine::Transform* gold = piece->transform()->Find("Content/Gold");
+    ASSERT_NE(gold, nullptr);
+    ASSERT_GT(gold->childCount(), 0);
+    for (int k = 0; k < gold->childCount(); ++k) {
+        auto* image = gold->GetChild(k)->gameObject()->GetComponent<engine::Image>();
+        ASSERT_TRUE(image && image->sprite) << gold->GetChild(k)->gameObject()->name;
+        const engine::Sprite& sprite = *image->sprite;
+        constexpr int N = 64;  // cell centres map onto cell centres under a quarter turn
+        int painted = 0, differ = 0;
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x) {
+                const engine::Vector2 p((x + 0.5f) / N, (y + 0.5f) / N);
+                const engine::Color here = SpriteColorAt(sprite, p);
+                const engine::Color turned = SpriteColorAt(sprite, {1 - p.y, p.x});
+                if (here.a <= 0) continue;
+                ++painted;
+                if (std::abs(here.r - turned.r) + std::abs(here.g - turned.g) + std::abs(here.b - turned.b) > 0.1f)
+                    ++differ;
+            }
+        ASSERT_GT(painted, N * N / 2) << sprite.name;
+        EXPECT_LT(differ, painted / 100) << sprite.name << ": " << differ << " of " << painted << " points change";
+    }
 }
 
 TEST_F(WheelShopTest, ShopOpensOnNoobAndTheSameTabDoesNothing) {
