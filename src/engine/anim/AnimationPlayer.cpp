@@ -55,7 +55,8 @@ void AnimationPlayer::Bind() {
     if (bound_ == clips) return;
     bound_ = clips;
     figure_.reset();
-    raw_.clear();
+    rawHeap_.clear();
+    rawCount_ = 0;
     refs_.clear();
     for (auto& l : layers_) l = Layer{.weight = l.weight};
     if (!clips) return;
@@ -66,9 +67,11 @@ void AnimationPlayer::Bind() {
         Transform* t = channels[c] == "." ? self : self->Find(channels[c]);
         if (!t) continue;  // this figure lacks the part
         parts.push_back({static_cast<int>(c), t->localPosition(), t->localScale(), t->localRotation()});
-        raw_.push_back(t);
         refs_.emplace_back(t);
     }
+    rawCount_ = refs_.size();
+    if (rawCount_ > kInlineParts) rawHeap_.resize(rawCount_);
+    for (size_t i = 0; i < rawCount_; ++i) raw()[i] = refs_[i].get();
     figure_ = ShareFigure(clips, std::move(parts));
     checkedAt_ = world()->destroyedObjects();
 }
@@ -319,11 +322,12 @@ void AnimationPlayer::Apply() {
     // when something was destroyed since they were last checked.
     if (const uint64_t destroyed = world()->destroyedObjects(); destroyed != checkedAt_) {
         checkedAt_ = destroyed;
-        for (size_t i = 0; i < raw_.size(); ++i) raw_[i] = refs_[i].get();
+        for (size_t i = 0; i < rawCount_; ++i) raw()[i] = refs_[i].get();
     }
+    Transform** const raw = this->raw();
     if (const Figure* f = figure_.get()) {
-        for (Transform* t : raw_)
-            if (t) t->Prefetch();
+        for (size_t i = 0; i < rawCount_; ++i)
+            if (raw[i]) raw[i]->Prefetch();
         // A silent overlay costs nothing once its parts are back under the base layer.
         const Layer& l1 = layers_[1];
         const bool overlay = (l1.cur.clip || l1.fading) && (l1.weight > 0 || l1.writtenWeight != 0);
@@ -333,8 +337,8 @@ void AnimationPlayer::Apply() {
             f->posedFor = key;
             f->posed = true;
         }
-        for (size_t i = 0; i < raw_.size(); ++i) {
-            Transform* t = raw_[i];
+        for (size_t i = 0; i < rawCount_; ++i) {
+            Transform* t = raw[i];
             if (!f->moved[i] || !t) continue;
             const Pose& pose = f->pose[i];
             // Each setter marks the part's subtree: an unchanged value (a still part of a

@@ -70,7 +70,7 @@ public:
     // applies the pose. Update calls it with the frame time.
     void Advance(float seconds);
     // Parts the player drives on this figure (found on first play).
-    int boundPartCount() const { return static_cast<int>(raw_.size()); }
+    int boundPartCount() const { return static_cast<int>(rawCount_); }
     // True when both players pose their figures from one shared table of parts (same set,
     // same figure).
     bool SharesFigureWith(const AnimationPlayer& other) const { return figure_ && figure_ == other.figure_; }
@@ -151,13 +151,19 @@ private:
                                                      std::vector<Part> parts);
 
     std::shared_ptr<const Figure> figure_;
-    std::vector<Transform*> raw_;        // per part; trusted while the world destroyed nothing since checkedAt_
+    // Per part; trusted while the world destroyed nothing since checkedAt_. A figure's parts
+    // are kept inside the player: one scattered load fewer per pose.
+    static constexpr size_t kInlineParts = 14;
+    Transform** raw() { return rawCount_ <= kInlineParts ? rawInline_.data() : rawHeap_.data(); }
+    std::array<Transform*, kInlineParts> rawInline_{};
+    std::vector<Transform*> rawHeap_;  // a figure of more parts
+    size_t rawCount_ = 0;
     std::vector<Ref<Transform>> refs_;  // per part
     std::shared_ptr<AnimationSet> bound_;
     std::vector<Listener> listeners_;
     int nextListener_ = 0;
     bool dirty_ = false;
-    uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count raw_ was checked at
+    uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count the parts were checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
     int64_t phase_ = -1;  // the object's instance id, once read
 };
