@@ -163,11 +163,14 @@ TEST_F(LifecycleTest, RefIsFalseOnceTargetDestroyed) {
     Ref<Component> base = ref;
     EXPECT_EQ(ref.get(), r);
     EXPECT_TRUE(base);
+    const uint64_t destroyed = world->destroyedObjects();
     world->Destroy(r);
     RunFrames(1);
     EXPECT_FALSE(ref);
     EXPECT_FALSE(base);
     EXPECT_EQ(go->GetComponent<Recorder>(), nullptr);
+    // Raw pointers kept beside Refs are trusted while the count stands still.
+    EXPECT_GT(world->destroyedObjects(), destroyed);
 }
 
 TEST_F(LifecycleTest, InstanceIdsAreUniqueAndNeverReused) {

@@ -615,6 +615,7 @@ void World::FlushDestroys() {
             c->dead_ = true;
             c->ClearRefs();
             listsDirty_ = true;
+            ++destroyedObjects_;  // a component alone counts too: pointers kept beside a Ref re-check
         }
     }
     if (!listsDirty_) return;

@@ -95,7 +95,8 @@ public:
     void DontDestroyOnLoad(GameObject* go);
     // Objects in creation order (including inactive ones and those pending destruction).
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
-    // Counts object destructions: while it stands still, every object seen alive still is,
+    // Counts destructions of objects and of components alone: while it stands still, every
+    // object and component seen alive still is,
     // so a raw pointer kept beside a Ref may be used without checking the Ref.
     uint64_t destroyedObjects() const { return destroyedObjects_; }
 

@@ -83,8 +83,17 @@ void Unit::OnDisable() {
     BattleManager::OnBattleStart.Remove(battleStartToken_);
 }
 
+void Unit::CheckRaw() const {
+    const uint64_t destroyed = world()->destroyedObjects();
+    if (destroyed == rawCheckedAt_) return;
+    rawCheckedAt_ = destroyed;
+    animatorRaw_ = Animator.get();
+    agentRaw_ = agent.get();
+}
+
 engine::NavMeshAgent* Unit::Agent() const {
-    return agent.get();
+    CheckRaw();
+    return agentRaw_;
 }
 
 engine::Vector3 Unit::CenterPositon() const {
@@ -153,8 +162,9 @@ void Unit::StartBattle() {
 
 void Unit::OnUpdate() {
     if (!battleStarted || isFreezing || currentMode == Mode::Hole || isDead) return;
-    ModelAnimator* animator = Animator.get();
-    engine::NavMeshAgent* nav = agent.get();
+    CheckRaw();
+    ModelAnimator* animator = animatorRaw_;
+    engine::NavMeshAgent* nav = agentRaw_;
 
     // A slow swing runs to its end first; a clip that never reports its end is let go.
     if (waittingAttackForNextAction && animator && animator->IsAttacking) {
@@ -196,7 +206,8 @@ void Unit::OnUpdate() {
 }
 
 void Unit::HeadFor(const Unit* target) {
-    engine::NavMeshAgent* nav = agent.get();
+    CheckRaw();
+    engine::NavMeshAgent* nav = agentRaw_;
     if (!nav || !nav->isActiveAndEnabled()) return;
     const engine::Vector3 at = target->transform()->position();
     const engine::Vector3 d = at - heading_;

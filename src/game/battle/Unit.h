@@ -174,6 +174,12 @@ private:
     // Heads the agent for `target` unless it already heads for about the same point: a
     // path is re-aimed only once the target has moved a little.
     void HeadFor(const Unit* target);
+    // The animator and the agent as of the world's destruction count rawCheckedAt_: going
+    // through their Refs is one more scattered load each, per unit per frame.
+    void CheckRaw() const;
+    mutable ModelAnimator* animatorRaw_ = nullptr;
+    mutable engine::NavMeshAgent* agentRaw_ = nullptr;
+    mutable uint64_t rawCheckedAt_ = ~uint64_t{0};
     const Unit* headingFor_ = nullptr;
     engine::Vector3 heading_{0, 0, 0};
     int battleStartToken_ = 0;
