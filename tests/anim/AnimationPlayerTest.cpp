@@ -10,6 +10,7 @@
 #include "TestWorld.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 
 using namespace engine;
 
@@ -352,6 +353,61 @@ TEST(AnimationSetErrors, NameTheSetTheClipAndWhatToFix) {
     EXPECT_THROW(
         anim_test::SetFromJson(R"({"clips": {"A": {"tracks": [{"parts": ["X"], "position": [[0, 1]]}]}}})"),
         ContentError);
+}
+
+// A figure no camera may see: its clock and events run as if shown, its parts wait, and its
+// pose lands in the frame a camera turns to it, before that frame is drawn.
+TEST_F(PlayerTest, AFigureNoCameraSeesKeepsItsClockAndIsPosedBeforeItIsDrawn) {
+    GameObject* camera = Create("Camera");
+    camera->AddComponent<Camera>()->viewAspect = 1;
+    figure->transform()->setPosition(Vector3(0, 0, 10));  // in front of the camera
+    GameObject* other = Create("Other");
+    other->transform()->setPosition(Vector3(0, 0, -10));  // behind it
+    Transform* otherArm = Create("Arm", other->transform())->transform();
+    otherArm->setLocalPosition(Vector3(0, 0.5f, 0));
+    auto* hidden = other->AddComponent<AnimationPlayer>();
+    hidden->clips = set;
+    std::vector<std::string> hiddenEvents;
+    hidden->AddEventListener([&](const AnimationEvent& e) {
+        hiddenEvents.push_back(e.name + "@" + std::to_string(static_cast<int>(clock * 100 + 0.5f)));
+    });
+    Time::setTimeScale(0);  // only the hand steps below move the clips
+    ASSERT_TRUE(player->Play("Swing"));
+    ASSERT_TRUE(hidden->Play("Swing"));
+    RunFrames(1);  // the cameras tell the players what they see
+    auto both = [&](float seconds) {
+        clock += seconds;
+        player->Advance(seconds);
+        hidden->Advance(seconds);
+    };
+    for (int i = 0; i < 5; ++i) both(0.1f);
+    EXPECT_NEAR(arm->localPosition().x, 1, 1e-4);
+    EXPECT_FALSE(player->heldBack());
+    EXPECT_TRUE(hidden->heldBack());
+    EXPECT_EQ(otherArm->localPosition(), Vector3(0, 0.5f, 0));
+    EXPECT_EQ(hiddenEvents, (std::vector<std::string>{"Begin@10", "Atk@40"}));
+    EXPECT_EQ(hiddenEvents, events);
+    EXPECT_EQ(hidden->Time(), player->Time());
+
+    camera->transform()->setRotation(Quaternion(Vector3(0, glm::radians(180.0f), 0)));
+    RunFrames(1);
+    EXPECT_FALSE(hidden->heldBack());
+    EXPECT_EQ(otherArm->localPosition(), arm->localPosition());
+    both(0.1f);
+    EXPECT_GT(otherArm->localPosition().x, 1.1f);
+    EXPECT_TRUE(player->heldBack());
+    EXPECT_NEAR(arm->localPosition().x, 1, 1e-4);
+    // And back: the pose that lands is the one its twin wrote for the same state.
+    camera->transform()->setRotation(Quaternion(1, 0, 0, 0));
+    RunFrames(1);
+    EXPECT_FALSE(player->heldBack());
+    EXPECT_EQ(arm->localPosition(), otherArm->localPosition());
+
+    // Destroyed while held back, it is forgotten (the next frame's views would read it).
+    world->Destroy(figure);
+    RunFrames(2);
+    EXPECT_EQ(world->System<AnimationViews>().heldCount(), 0u);
+    Time::setTimeScale(1);
 }
 
 }  // namespace

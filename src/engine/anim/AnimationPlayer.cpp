@@ -31,8 +31,41 @@ void AnimationPlayer::Reflect(TypeBuilder<AnimationPlayer>& t) {
         .Field("updateInterval", &AnimationPlayer::updateInterval);
 }
 
+// ---------------------------------------------------------------------------- views
+void AnimationViews::SetViews(const std::vector<Frustum>& views) {
+    views_ = views;
+    // Posing a figure releases it: walk from the back, where the swap-remove puts nothing new.
+    for (size_t i = held_.size(); i-- > 0;)
+        if (i < held_.size() && MayShow(held_[i].center, held_[i].radius)) held_[i].player->Apply(false);
+}
+
+void AnimationViews::Hold(AnimationPlayer* p, const Vector3& center, float radius) {
+    if (p->heldSlot_ < 0) {
+        p->heldSlot_ = static_cast<int>(held_.size());
+        held_.push_back({p, center, radius});
+        return;
+    }
+    Held& h = held_[static_cast<size_t>(p->heldSlot_)];
+    h.center = center;
+    h.radius = radius;
+}
+
+void AnimationViews::Release(AnimationPlayer* p) {
+    if (p->heldSlot_ < 0) return;
+    const size_t slot = static_cast<size_t>(p->heldSlot_);
+    held_[slot] = held_.back();
+    held_[slot].player->heldSlot_ = static_cast<int>(slot);
+    held_.pop_back();
+    p->heldSlot_ = -1;
+}
+
+// ---------------------------------------------------------------------------- player
 void AnimationPlayer::Start() {
     if (!playOnStart.empty() && layers_[0].cur.clip == nullptr) Play(playOnStart);
+}
+
+void AnimationPlayer::OnDestroy() {
+    if (views_) views_->Release(this);
 }
 
 void AnimationPlayer::Update() {
@@ -74,6 +107,7 @@ void AnimationPlayer::Bind() {
     for (size_t i = 0; i < rawCount_; ++i) raw()[i] = refs_[i].get();
     figure_ = ShareFigure(clips, std::move(parts));
     checkedAt_ = world()->destroyedObjects();
+    if (!views_) views_ = &world()->System<AnimationViews>();
 }
 
 std::shared_ptr<const AnimationPlayer::Figure> AnimationPlayer::ShareFigure(const std::shared_ptr<AnimationSet>& set,
@@ -316,7 +350,28 @@ void AnimationPlayer::ComputePose(const Figure& f, bool overlay) const {
     }
 }
 
-void AnimationPlayer::Apply() {
+void AnimationPlayer::Apply(bool cull) {
+    if (cull && views_ && figure_) {
+        // A figure is well inside this many of its own units around its origin; the slack
+        // covers its moves until the cameras are told where they are this frame.
+        constexpr float kReach = 2.5f, kSlack = 1.5f;
+        const Matrix4x4& m = transform()->localToWorldMatrix();
+        const float scale2 = std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
+                                       glm::dot(Vector3(m[2]), Vector3(m[2]))});
+        const Vector3 center(m[3]);
+        const float radius = kReach * std::sqrt(scale2) + kSlack;
+        if (!views_->MayShow(center, radius)) {
+            views_->Hold(this, center, radius);
+            // The clocks run on as if shown: a finished fade lets its old clip go.
+            for (Layer& l : layers_)
+                if (l.fading && (l.fadeTime <= 0 || l.fade >= l.fadeTime)) {
+                    l.fading = false;
+                    l.prev = State{};
+                }
+            return;  // still dirty: posed when seen
+        }
+    }
+    if (views_) views_->Release(this);
     dirty_ = false;
     // Going through each part's Ref is one more scattered load per part: check them only
     // when something was destroyed since they were last checked.

@@ -12,6 +12,10 @@
 // The parts are found once, when the player first plays, and their pose then is the figure
 // pose the clips move from. A frame in which nothing moves (a finished clip, speed 0) writes
 // no transform.
+//
+// A figure no camera may see keeps its clocks (events, ends and fades stay on time) but
+// leaves its parts as they are; it is posed as soon as a camera may see it, before the frame
+// is drawn (AnimationViews). Nothing in play reads the parts below a player.
 #include <array>
 #include <functional>
 #include <memory>
@@ -22,10 +26,41 @@
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/graphics/Frustum.h"
 
 namespace engine {
 
 class Transform;
+class AnimationPlayer;
+
+// What this frame's cameras may see, for the players: told by the graphics once the cameras
+// have moved, just before drawing. With no camera at all nothing is held back.
+class AnimationViews : public WorldSystem {
+public:
+    explicit AnimationViews(World&) {}
+    // Takes the cameras' frustums and poses every held-back figure one of them may now see.
+    void SetViews(const std::vector<Frustum>& views);
+    bool MayShow(const Vector3& center, float radius) const {
+        if (views_.empty()) return true;
+        for (const Frustum& f : views_)
+            if (f.MayContain(center, radius)) return true;
+        return false;
+    }
+    // Held back: its pose is due once `center` (± radius) comes into view.
+    void Hold(AnimationPlayer* p, const Vector3& center, float radius);
+    void Release(AnimationPlayer* p);
+    size_t heldCount() const { return held_.size(); }
+
+private:
+    struct Held {
+        AnimationPlayer* player;
+        Vector3 center;
+        float radius;
+    };
+    std::vector<Frustum> views_;
+    std::vector<Held> held_;
+};
 
 class AnimationPlayer : public Component {
     ENGINE_COMPONENT(AnimationPlayer)
@@ -75,9 +110,13 @@ public:
     // same figure).
     bool SharesFigureWith(const AnimationPlayer& other) const { return figure_ && figure_ == other.figure_; }
 
+    // True while the figure's pose waits for a camera to see it.
+    bool heldBack() const { return heldSlot_ >= 0; }
+
     static void Reflect(TypeBuilder<AnimationPlayer>& t);
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     struct State {
@@ -140,7 +179,8 @@ private:
     void Step(int layer, float seconds);
     void Report(int layer, const BakedClip& clip, float from, float to, bool includeFrom);
     void ReportEnd(const std::string& clip);
-    void Apply();
+    // Writes the pose; with `cull`, only if a camera may see the figure (else holds it back).
+    void Apply(bool cull = true);
     PoseKey Key(bool overlay) const;
     void ComputePose(const Figure& f, bool overlay) const;
     bool Sample(const State& s, const Part& p, Pose& out) const;
@@ -166,6 +206,9 @@ private:
     uint64_t checkedAt_ = ~uint64_t{0};  // the world's destruction count the parts were checked at
     float pending_ = 0;  // frame time not yet played (updateInterval above 1)
     int64_t phase_ = -1;  // the object's instance id, once read
+    AnimationViews* views_ = nullptr;
+    int heldSlot_ = -1;  // in views_'s held list
+    friend class AnimationViews;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "engine/anim/AnimationPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Renderer.h"
@@ -45,6 +46,15 @@ void GraphicsSystem::UpdateFrame() {
     brainsNow_.assign(brains.begin(), brains.end());
     for (CameraBrain* b : brainsNow_)
         if (b->isActiveAndEnabled()) b->UpdateBrain(b->ignoreTimeScale ? udt : dt, shakePos, shakeRot);
+
+    // The cameras stand where they draw from: figures held back that one may now see are
+    // posed before anything is drawn.
+    if (AnimationViews* views = world_.FindSystem<AnimationViews>()) {
+        views_.clear();
+        for (Camera* c : cameras)
+            if (c->isActiveAndEnabled()) views_.push_back(Frustum::FromViewProjection(c->viewProjectionMatrix()));
+        views->SetViews(views_);
+    }
 }
 
 // ============================================================================ blob shadows

@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Frustum.h"
 #include "engine/graphics/Mesh.h"
 
 namespace engine {
@@ -99,6 +100,7 @@ private:
     std::vector<TrailRenderer*> trailsNow_;
     std::vector<VirtualCamera*> camerasNow_;
     std::vector<CameraBrain*> brainsNow_;
+    std::vector<Frustum> views_;  // the cameras' this frame, for the animation players
     uint64_t activationCounter_ = 0;
     std::vector<CameraImpulse> impulses_;
 };
