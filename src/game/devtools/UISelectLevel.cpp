@@ -25,7 +25,8 @@ void UISelectLevel::Reflect(engine::TypeBuilder<UISelectLevel>& t) {
 
 void UISelectLevel::Awake() {
     // The developer run installs the developer keys; without them this tool is not there.
-    if (!world()->FindObjectOfType<DeveloperKeys>()) gameObject()->SetActive(false);
+    // (A player's run has none: no search of the whole world on every scene load.)
+    if (DeveloperKeys::LiveCount() == 0 || !world()->FindObjectOfType<DeveloperKeys>()) gameObject()->SetActive(false);
 }
 
 void UISelectLevel::Start() {
