@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/FrameStats.h"
+#include "app/LevelStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -15,6 +16,7 @@
 #include "game/devtools/DeveloperKeys.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
+#include "game/flow/Loading.h"
 #include "game/hole/AutoplayBot.h"
 #include "game/hole/Hole.h"
 #include "meta/Autoplay/MetaAutoplay.h"
@@ -37,6 +39,25 @@
 namespace app {
 
 const char* Version() { return SINKHOLE_VERSION; }
+
+namespace {
+// What a frame was spent on, for the per-level lines of --stats. A frame in which the
+// controller changed made the new gameplay scene.
+LevelStats::Phase FramePhase(const GameController* before, const GameController* gc) {
+    if (gc != before) return LevelStats::Scene;
+    if (const Loading* l = Loading::Instance(); l && l->IsShown()) return LevelStats::Loading;
+    if (!gc || !gc->HasCurrentState()) return LevelStats::Other;
+    switch (gc->CurrentState()) {
+        case GameState::Menu: return LevelStats::Menu;
+        case GameState::Hole: return LevelStats::Hole;
+        case GameState::Battle:
+        case GameState::BetwenningHoleAndBattle: return LevelStats::Battle;
+        case GameState::Win:
+        case GameState::Lose: return LevelStats::Popups;
+        default: return LevelStats::Other;
+    }
+}
+}  // namespace
 
 bool NoDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -132,6 +153,7 @@ int Run(const Options& o) {
     // level end; --levels counts level ends.
     int levelsEnded = 0;
     double quitAt = -1;
+    LevelStats levelStats;
     if (o.autoplay) {
         auto* bot = world.CreateGameObject("AutoplayBot")->AddComponent<AutoplayBot>();
         auto* meta = bot->gameObject()->AddComponent<MetaAutoplay>();
@@ -161,6 +183,7 @@ int Run(const Options& o) {
             std::printf("%s%s\n", AutoplayBot::Format(e).c_str(), bot->SkinChange().c_str());
             std::fflush(stdout);
             // The last level's save and reload start before the quit.
+            if (o.stats) levelStats.LevelEnded(e.level);
             if (o.levels > 0 && ++levelsEnded >= o.levels) quitAt = world.time().unscaledTime + 1.0;
         };
     }
@@ -177,10 +200,13 @@ int Run(const Options& o) {
     const double gameStart = world.time().time;
     while (!world.quitRequested() && (o.frames < 0 || frames < o.frames)) {
         const auto frameStart = FrameStats::Clock::now();
+        const GameController* before = o.stats ? GameController::Instance() : nullptr;
+        if (o.stats) levelStats.BeginFrame(world.time().time);
         world.Step();
         if (o.stats) {
             stats.Add(FrameStats::Clock::now() - frameStart);
             const GameController* gc = GameController::Instance();
+            levelStats.EndFrame(world.time().time, FramePhase(before, gc));
             const Hole* hole = gc && gc->HasCurrentState() && gc->CurrentState() == GameState::Hole ? gc->Hole.get() : nullptr;
             stats.WatchRoundClock(hole ? hole->currentTime : -1);
         }
@@ -207,6 +233,7 @@ int Run(const Options& o) {
     }
 #endif
     if (o.stats) {
+        for (const std::string& level : levelStats.Lines()) std::printf("%s\n", level.c_str());
         for (const std::string& round : stats.RoundClocks()) std::printf("%s\n", round.c_str());
         std::printf("%s\n", stats.Summary(world.time().time - gameStart).c_str());
     }

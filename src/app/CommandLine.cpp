@@ -40,6 +40,7 @@ std::string HelpText() {
            "  --connectivity-watch  probe the connection and show the no-internet popup\n"
            "  --seed N            seed the shared random generator\n"
            "  --stats             at exit, print frame times, time to the first frame and peak memory\n"
+           "                      (and with --autoplay, each level's CPU and game seconds by phase)\n"
            "  --fullscreen        fill the screen (F11 toggles it)\n"
            "  --window WxH        a window of that size (default: the size it had last time)\n"
            "  --max-fps N         hold the window's frame rate at most N (for measuring)\n"

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/data/LevelProgressManager.h"
 #include "game/data/Profile.h"
 #include "game/devtools/DeveloperKeys.h"
 #include "game/devtools/UISelectLevel.h"
@@ -76,6 +77,24 @@ TEST_F(LevelSelectTest, NextAndPrevReloadTheSceneAtOnceAndPrevStopsAtLevelOne) {
     TapAndReload(Selector()->prevButton.get());
     EXPECT_EQ(Profile::Instance().Level(), 2);
     EXPECT_EQ(Selector()->levelText->text, "Lv 2");
+}
+
+// The stage bar shows the six levels around the one jumped to, either way across a boss.
+TEST_F(LevelSelectTest, AJumpAcrossABossPutsTheStageBarOnTheNewStage) {
+    DeveloperKeys::Install(*world);
+    Profile::Instance().SetPrevLevelProgress(7);
+    Load(12);
+    Settle();
+    auto firstShown = [this] {
+        auto* bar = world->FindObjectOfType<LevelProgressManager>(true);
+        return bar && !bar->_dataList.empty() ? bar->_dataList.front().levelID : -1;
+    };
+    EXPECT_EQ(firstShown(), 7);
+    TapAndReload(Selector()->nextButton.get());
+    EXPECT_EQ(Profile::Instance().Level(), 13);
+    EXPECT_EQ(firstShown(), 13);
+    TapAndReload(Selector()->prevButton.get());
+    EXPECT_EQ(firstShown(), 7);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Paths.h"
 #include "engine/graphics/Material.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/Renderer.h"
 
 using namespace engine;
@@ -228,3 +229,61 @@ TEST_F(MaterialTest, SharedMaterialInstancesAndPropertyBlocksStayApart) {
 }
 
 }  // namespace
+
+// The drawer passes over a root out of view without its renderers, so every enabled renderer
+// must be in the group of its root, through enabling, parenting and destruction.
+TEST_F(MaterialTest, RenderGroupsHoldEachEnabledRendererUnderItsRoot) {
+    auto& g = world->System<GraphicsSystem>();
+    auto groupOf = [&](MeshRenderer* r) -> const GraphicsSystem::RenderGroup* {
+        const GraphicsSystem::RenderGroup* found = nullptr;
+        for (const auto& group : g.renderGroups())
+            for (MeshRenderer* m : group.renderers)
+                if (m == r) {
+                    EXPECT_EQ(found, nullptr) << "in two groups";
+                    found = &group;
+                }
+        return found;
+    };
+    auto renderer = [&](const char* name, Transform* parent) {
+        GameObject* go = Create(name, parent);
+        go->AddComponent<MeshFilter>()->setSharedMesh(Primitives::Get(PrimitiveType::Cube));
+        return go->AddComponent<MeshRenderer>();
+    };
+    GameObject* unitA = Create("UnitA");
+    GameObject* unitB = Create("UnitB");
+    MeshRenderer* body = renderer("Body", unitA->transform());
+    MeshRenderer* arm = renderer("Arm", body->transform());
+    MeshRenderer* head = renderer("Head", unitA->transform());
+    MeshRenderer* other = renderer("Other", unitB->transform());
+    ASSERT_TRUE(groupOf(body) && groupOf(other));
+    EXPECT_EQ(groupOf(body)->root, unitA->transform());
+    EXPECT_EQ(groupOf(arm), groupOf(body));
+    EXPECT_EQ(groupOf(head), groupOf(body));
+    EXPECT_EQ(groupOf(other)->root, unitB->transform());
+
+    // Removal from the middle keeps the rest findable; a disabled one is in no group.
+    body->gameObject()->SetActive(false);  // takes the arm with it
+    EXPECT_EQ(groupOf(body), nullptr);
+    EXPECT_EQ(groupOf(arm), nullptr);
+    EXPECT_EQ(groupOf(head)->renderers.size(), 1u);
+    body->gameObject()->SetActive(true);
+    EXPECT_EQ(groupOf(arm)->root, unitA->transform());
+
+    // A new parent moves it once the drawer asks.
+    head->transform()->SetParent(unitB->transform());
+    g.Regroup(head);
+    EXPECT_EQ(groupOf(head)->root, unitB->transform());
+    EXPECT_EQ(groupOf(other)->renderers.size(), 2u);
+
+    // A root emptied and destroyed leaves a free slot that a new root takes.
+    world->DestroyImmediate(unitA);
+    EXPECT_EQ(groupOf(body), nullptr);
+    size_t live = 0;
+    for (const auto& group : g.renderGroups()) live += group.root ? 1 : 0;
+    EXPECT_EQ(live, 1u);
+    const size_t slots = g.renderGroups().size();
+    MeshRenderer* fresh = renderer("Fresh", nullptr);
+    EXPECT_EQ(groupOf(fresh)->root, fresh->transform());
+    EXPECT_EQ(g.renderGroups().size(), slots);
+    EXPECT_EQ(g.meshRenderers.size(), 3u);  // head, other, fresh
+}

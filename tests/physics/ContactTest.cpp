@@ -52,6 +52,31 @@ TEST_F(ContactTest, TriggerPairsEnterOnceAndExitOnceOnBothSides) {
     }
 }
 
+// A kinematic body left standing keeps its box from step to step until something moves or
+// reshapes it; each way of doing so must still bring it to what it then reaches.
+TEST_F(ContactTest, AStandingKinematicTriggerMeetsWhatAMoveOrAResizeBringsInReach) {
+    struct Case {
+        const char* what;
+        void (*change)(GameObject* trigger);
+    } cases[] = {
+        {"MovePosition", [](GameObject* t) { RB(t)->MovePosition(Vector3(-1, 0, 0)); }},
+        {"transform set", [](GameObject* t) { t->transform()->setPosition(Vector3(-1, 0, 0)); }},
+        {"collider grown", [](GameObject* t) { t->GetComponent<SphereCollider>()->setRadius(4); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* trig = Ball("Trigger", Vector3(-4, 0, 0), 1.0f, Body::Kinematic, true);
+        GameObject* ball = Ball("Ball", Vector3(0, 0, 0), 0.5f, Body::Kinematic);
+        RunFor(0.5);
+        EXPECT_EQ(Log(trig)->events, std::vector<std::string>{});
+        c.change(trig);
+        RunFor(0.2);
+        EXPECT_EQ(Log(trig)->events, std::vector<std::string>{"enter:Ball"});
+        world->DestroyImmediate(trig);
+        world->DestroyImmediate(ball);
+    }
+}
+
 TEST_F(ContactTest, ADynamicBallFallingThroughAStaticTriggerIsCollectedOnce) {
     GameObject* collector = Box("Collector", Vector3(0, -2, 0), Vector3(3, 1, 3), Body::None, true);
     GameObject* ball = Ball("Ball", Vector3(0, 0, 0), 0.3f);

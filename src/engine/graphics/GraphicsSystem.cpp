@@ -57,6 +57,60 @@ void GraphicsSystem::UpdateFrame() {
     }
 }
 
+// ============================================================================ groups
+void GraphicsSystem::AddMeshRenderer(MeshRenderer* r) {
+    if (r->group_ != UINT32_MAX) return;
+    meshRenderers.push_back(r);
+    JoinGroup(r);
+}
+
+void GraphicsSystem::RemoveMeshRenderer(MeshRenderer* r) {
+    if (r->group_ == UINT32_MAX) return;
+    std::erase(meshRenderers, r);
+    LeaveGroup(r);
+}
+
+void GraphicsSystem::Regroup(MeshRenderer* r) {
+    if (r->group_ == UINT32_MAX) return;
+    LeaveGroup(r);
+    JoinGroup(r);
+}
+
+void GraphicsSystem::JoinGroup(MeshRenderer* r) {
+    Transform* root = r->transform()->root();
+    auto [it, added] = groupOfRoot_.try_emplace(root, 0u);
+    if (added) {
+        if (freeGroups_.empty()) {
+            it->second = static_cast<uint32_t>(groups_.size());
+            groups_.emplace_back();
+        } else {
+            it->second = freeGroups_.back();
+            freeGroups_.pop_back();
+        }
+        groups_[it->second].root = root;
+    }
+    RenderGroup& g = groups_[it->second];
+    r->group_ = it->second;
+    r->slot_ = static_cast<uint32_t>(g.renderers.size());
+    g.renderers.push_back(r);
+    g.radius = -1;  // measured again before it is next culled
+}
+
+void GraphicsSystem::LeaveGroup(MeshRenderer* r) {
+    RenderGroup& g = groups_[r->group_];
+    MeshRenderer* last = g.renderers.back();
+    g.renderers[r->slot_] = last;
+    last->slot_ = r->slot_;
+    g.renderers.pop_back();
+    if (g.renderers.empty()) {
+        groupOfRoot_.erase(g.root);
+        g.root = nullptr;
+        g.radius = -1;
+        freeGroups_.push_back(r->group_);
+    }
+    r->group_ = UINT32_MAX;
+}
+
 // ============================================================================ blob shadows
 void GraphicsSystem::CollectBlobShadows(std::vector<BlobShadow>& out) const {
     out.clear();

@@ -6,6 +6,7 @@
 // to upload and draw them.
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -62,6 +63,20 @@ public:
         std::erase(list, item);
     }
     std::vector<MeshRenderer*> meshRenderers;
+    // The same renderers by the root of their hierarchy (a unit, a map, a prop), so a drawer
+    // can pass over a whole root out of view without touching its renderers. A group's root is
+    // its renderers' root when they were enabled; a drawer checks that now and then (Regroup).
+    struct RenderGroup {
+        Transform* root = nullptr;  // null: a free slot
+        std::vector<MeshRenderer*> renderers;
+        float radius = -1;        // of a sphere round `root` holding them all; < 0: not yet measured
+    };
+    const std::vector<RenderGroup>& renderGroups() const { return groups_; }
+    std::vector<RenderGroup>& renderGroups() { return groups_; }
+    void AddMeshRenderer(MeshRenderer* r);
+    void RemoveMeshRenderer(MeshRenderer* r);
+    // Moves a renderer to the group of its current root (after a change of parent).
+    void Regroup(MeshRenderer* r);
     std::vector<TrailRenderer*> trails;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<Camera*> cameras;
@@ -101,7 +116,12 @@ private:
     std::vector<VirtualCamera*> camerasNow_;
     std::vector<CameraBrain*> brainsNow_;
     std::vector<Frustum> views_;  // the cameras' this frame, for the animation players
+    void JoinGroup(MeshRenderer* r);
+    void LeaveGroup(MeshRenderer* r);
     uint64_t activationCounter_ = 0;
+    std::vector<RenderGroup> groups_;
+    std::vector<uint32_t> freeGroups_;
+    std::unordered_map<Transform*, uint32_t> groupOfRoot_;
     std::vector<CameraImpulse> impulses_;
 };
 

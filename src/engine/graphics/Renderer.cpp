@@ -92,8 +92,8 @@ void MeshFilter::Reflect(TypeBuilder<MeshFilter>& t) {
 }
 
 // ============================================================================ MeshRenderer
-void MeshRenderer::OnEnable() { GraphicsSystem::Add(world()->System<GraphicsSystem>().meshRenderers, this); }
-void MeshRenderer::OnDisable() { GraphicsSystem::Remove(world()->System<GraphicsSystem>().meshRenderers, this); }
+void MeshRenderer::OnEnable() { world()->System<GraphicsSystem>().AddMeshRenderer(this); }
+void MeshRenderer::OnDisable() { world()->System<GraphicsSystem>().RemoveMeshRenderer(this); }
 
 const std::shared_ptr<Mesh>& MeshRenderer::drawnMesh() const {
     static const std::shared_ptr<Mesh> none;

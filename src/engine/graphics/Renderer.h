@@ -6,6 +6,7 @@
 //   "MeshRenderer": { "material": "@Materials/Ground", "castShadows": true }
 //                   or "materials": ["@Materials/A", "@Materials/B"] (one per sub-mesh;
 //                   the meshes here have one, so the first is drawn)
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     const std::shared_ptr<Mesh>& drawnMesh() const;
 
     static void Reflect(TypeBuilder<MeshRenderer>& t);
+
+private:
+    friend class GraphicsSystem;
+    uint32_t group_ = UINT32_MAX, slot_ = 0;  // where it is in GraphicsSystem's groups
 };
 
 }  // namespace engine

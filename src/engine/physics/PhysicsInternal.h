@@ -49,6 +49,11 @@ struct ObjectRec {
     bool inWorld = false;
     // A component of a collider's object or of the body's object hears triggers (see Dispatcher).
     bool listens = false;
+    // What the broadphase box of a kinematic object was last made from (see DynamicsWorld).
+    bool boxKnown = false;
+    const btCollisionShape* boxShape = nullptr;
+    btTransform boxFrom = btTransform::getIdentity();
+    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 
     Collider* ColliderAt(int child) const {
         if (colliders.size() == 1) return colliders[0];
@@ -155,6 +160,19 @@ public:
 
 private:
     btCollisionAlgorithmCreateFunc* convexConvex_;
+};
+
+// Bullet's world, except that the step's pass over the boxes of awake objects does not make
+// the box again for a kinematic object that has neither moved nor changed its shape since its
+// box was last made: the broadphase would get the same box, which only relinks the proxy, and
+// that is all this does. Bodies left standing (most items of a hole round, the units that do
+// not walk) cost that pass nothing more.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    // updateSingleAabb, remembering what a kinematic object's box was made from.
+    void UpdateBox(btCollisionObject* o);
 };
 
 // Layers and body kinds decide which pairs Bullet looks at.
@@ -270,7 +288,7 @@ struct PhysicsWorld::Impl {
     detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    detail::DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     uint32_t collideMask[32];
     Vector3 gravity{0, -9.81f, 0};

@@ -232,6 +232,59 @@ btCollisionAlgorithm* Dispatcher::findAlgorithm(const btCollisionObjectWrapper* 
     return btCollisionDispatcher::findAlgorithm(body0, body1, shared, type);
 }
 
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || o->isActive()) UpdateBox(o);
+    }
+}
+
+void DynamicsWorld::UpdateBox(btCollisionObject* o) {
+    ObjectRec* r = RecOf(o);
+    auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+    if (!r || !proxy || !o->isKinematicObject()) {
+        updateSingleAabb(o);
+        if (r) r->boxKnown = false;
+        return;
+    }
+    auto& bp = *static_cast<btDbvtBroadphase*>(getBroadphase());
+    if (r->boxKnown && proxy->stage != btDbvtBroadphase::STAGECOUNT && r->boxShape == o->getCollisionShape() &&
+        r->boxFrom == o->getWorldTransform() && proxy->m_aabbMin == r->boxMin && proxy->m_aabbMax == r->boxMax) {
+        // btDbvtBroadphase::setAabb with the box the proxy has: its leaf holds the box, so the
+        // tree is left alone and no pairs are looked for; the proxy moves to the front of the
+        // current stage's list.
+        ++bp.m_updates_call;
+        btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+        if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+        else from = proxy->links[1];
+        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+        btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+        proxy->links[0] = nullptr;
+        proxy->links[1] = to;
+        if (to) to->links[0] = proxy;
+        to = proxy;
+        proxy->stage = bp.m_stageCurrent;
+        return;
+    }
+    // updateSingleAabb for a kinematic object, with the box kept.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    if (!((hi - lo).length2() < btScalar(1e12))) {
+        updateSingleAabb(o);  // Bullet's own handling of a box gone wrong
+        r->boxKnown = false;
+        return;
+    }
+    bp.setAabb(proxy, lo, hi, getDispatcher());
+    r->boxKnown = true;
+    r->boxShape = o->getCollisionShape();
+    r->boxFrom = o->getWorldTransform();
+    r->boxMin = lo;
+    r->boxMax = hi;
+}
+
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
@@ -518,6 +571,7 @@ void PhysicsWorld::Impl::AddObject(ObjectRec& r) {
     else
         dynamics.addCollisionObject(r.object, group, mask);
     r.inWorld = true;
+    r.boxKnown = false;  // a new proxy, its box made by Bullet
     if (r.kind == ObjKind::Static) {
         // Awake for one step so sleeping bodies around it are looked at again.
         r.object->forceActivationState(ACTIVE_TAG);
@@ -577,7 +631,7 @@ void PhysicsWorld::Impl::PlaceOwn(Collider* c, bool wake) {
     btTransform x = ColliderWorldTransform(c);
     o->setWorldTransform(x);
     o->setInterpolationWorldTransform(x);
-    dynamics.updateSingleAabb(o);
+    dynamics.UpdateBox(o);
     if (r.own.kind == ObjKind::Static) {
         if (o->getActivationState() != ACTIVE_TAG) {
             o->forceActivationState(ACTIVE_TAG);
@@ -819,9 +873,12 @@ void PhysicsWorld::Impl::Teleport(Rigidbody* rb) {
     btTransform x(ToBt(rot), ToBt(t->position() + rot * b.com));
     body->setWorldTransform(x);
     body->setInterpolationWorldTransform(x);
-    body->updateInertiaTensor();
-    if (b.rec.dynamic) body->activate(true);
-    if (b.rec.inWorld) dynamics.updateSingleAabb(body);
+    // A kinematic body's inverse inertia is zero in any pose.
+    if (b.rec.dynamic) {
+        body->updateInertiaTensor();
+        body->activate(true);
+    }
+    if (b.rec.inWorld) dynamics.UpdateBox(body);
 }
 
 // ============================================================================ 5. sync

@@ -493,24 +493,42 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     transparent.clear();
     draws_.clear();
     drawInstances_.clear();
-    // A big battle has thousands of renderers, each a few objects apart in memory: fetching
-    // the next ones' while this one is worked on keeps the loop from waiting on each in turn.
-    const std::vector<MeshRenderer*>& renderers = g.meshRenderers;
-    const size_t count = renderers.size();
-    for (size_t k = 0; k < count; ++k) {
-        if (k + 16 < count) __builtin_prefetch(renderers[k + 16]);
-        if (k + 8 < count) __builtin_prefetch(renderers[k + 8]->gameObject());
-        if (k + 4 < count) __builtin_prefetch(renderers[k + 4]->gameObject()->transform());
-        MeshRenderer* r = renderers[k];
-        if (!InMask(cam.cullingMask, r)) continue;
-        const auto& mesh = r->drawnMesh();
-        if (!mesh || mesh->triangles().empty()) continue;
-        const Material& mat = r->drawnMaterial();
-        if (mat.transparent) {
-            transparent.push_back({r, glm::distance(r->bounds().center, eye)});
-            continue;
+    // Roots out of view are passed over whole: a big battle has thousands of renderers in a
+    // few hundred units, most of them off screen, and each renderer is a cache miss or three.
+    // A root's sphere is measured anew every few frames, staggered, with room for what moves
+    // in between; a renderer whose root changed meanwhile moves to its new group.
+    auto& groups = g.renderGroups();
+    if (groupsMeasuredAt_ != frame_) {
+        groupsMeasuredAt_ = frame_;
+        movedRoots_.clear();
+        for (size_t gi = 0; gi < groups.size(); ++gi)
+            if (groups[gi].root && (groups[gi].radius < 0 || (frame_ + gi) % kGroupRemeasure == 0))
+                MeasureGroup(groups[gi], &movedRoots_);
+        for (MeshRenderer* r : movedRoots_) g.Regroup(r);
+    }
+    for (auto& group : groups) {
+        if (!group.root) continue;
+        if (group.radius < 0) MeasureGroup(group, nullptr);
+        if (!frustum_.MayContain(group.root->position(), group.radius)) continue;
+        // Fetching the next renderers' objects while this one is worked on keeps the loop
+        // from waiting on each in turn.
+        MeshRenderer* const* renderers = group.renderers.data();
+        const size_t count = group.renderers.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (k + 16 < count) __builtin_prefetch(renderers[k + 16]);
+            if (k + 8 < count) __builtin_prefetch(renderers[k + 8]->gameObject());
+            if (k + 4 < count) __builtin_prefetch(renderers[k + 4]->gameObject()->transform());
+            MeshRenderer* r = renderers[k];
+            if (!InMask(cam.cullingMask, r)) continue;
+            const auto& mesh = r->drawnMesh();
+            if (!mesh || mesh->triangles().empty()) continue;
+            const Material& mat = r->drawnMaterial();
+            if (mat.transparent) {
+                transparent.push_back({r, glm::distance(r->bounds().center, eye)});
+                continue;
+            }
+            AddMeshDraw(r->transform()->localToWorldMatrix(), mesh, mat, r->propertyBlock(), draws_);
         }
-        AddMeshDraw(r->transform()->localToWorldMatrix(), mesh, mat, r->propertyBlock(), draws_);
     }
     // Regrouping changes which of two exactly coplanar opaque surfaces wins the depth tie;
     // the content has none that overlap.
@@ -575,6 +593,27 @@ const std::string kColorName = "_Color", kTopName = "_TopColor", kBottomName = "
                   kFlashName = "_Flash", kHitName = "_HitIntensity", kGrayName = "_GrayScale",
                   kBaseMapName = "_BaseMap";
 }  // namespace
+
+void GLRenderer::MeasureGroup(GraphicsSystem::RenderGroup& group, std::vector<MeshRenderer*>* moved) {
+    const Vector3 at = group.root->position();
+    float reach = 0;
+    for (MeshRenderer* r : group.renderers) {
+        if (moved && r->transform()->root() != group.root) {
+            moved->push_back(r);
+            continue;
+        }
+        const auto& mesh = r->drawnMesh();
+        if (!mesh) continue;
+        const Matrix4x4& m = r->transform()->localToWorldMatrix();
+        const Bounds& b = mesh->bounds();
+        const glm::mat3 m3(m);
+        const float scale =
+            std::sqrt(std::max({glm::dot(m3[0], m3[0]), glm::dot(m3[1], m3[1]), glm::dot(m3[2], m3[2])}));
+        reach = std::max(reach, glm::distance(Vector3(m * Vector4(b.center, 1.0f)), at) + glm::length(b.extents) * scale);
+    }
+    // Room for a few frames of swinging limbs and flinches before the next measure.
+    group.radius = reach * 1.5f + 1.0f;
+}
 
 GLRenderer::Program& GLRenderer::UseMesh(int variant) {
     Program& p = mesh_[variant];

@@ -84,6 +84,12 @@ private:
         uint32_t instance;  // in drawInstances_, in the order the renderers came
     };
 
+    // Sets a group's sphere round its root from its renderers now; with `moved`, gathers those
+    // whose root is no longer the group's instead.
+    void MeasureGroup(GraphicsSystem::RenderGroup& group, std::vector<MeshRenderer*>* moved);
+    static constexpr uint64_t kGroupRemeasure = 16;
+    uint64_t groupsMeasuredAt_ = 0;
+    std::vector<MeshRenderer*> movedRoots_;
     void DrawCamera(World& world, GraphicsSystem& g, Camera& cam, bool first, const Viewport& view);
     // Adds what a renderer draws to `out` (nothing for an empty mesh or one out of view).
     void AddMeshDraw(const Matrix4x4& model, const std::shared_ptr<Mesh>& mesh, const Material& mat,

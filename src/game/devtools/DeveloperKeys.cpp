@@ -37,10 +37,16 @@ DeveloperKeys* DeveloperKeys::Install(engine::World& world, int battleSize) {
 }
 
 void DeveloperKeys::Awake() {
+    ++live_;
+    counted_ = true;
     enemiesToken_ = GameBattle::OnEnterEnimies.Add([this](const std::vector<engine::Ref<Unit>>&) { FillEnemies(); });
 }
 
-void DeveloperKeys::OnDestroy() { GameBattle::OnEnterEnimies.Remove(enemiesToken_); }
+void DeveloperKeys::OnDestroy() {
+    if (counted_) --live_;
+    counted_ = false;
+    GameBattle::OnEnterEnimies.Remove(enemiesToken_);
+}
 
 // The round's swallowed soldiers, topped up to the battle size.
 void DeveloperKeys::FillArmy() {

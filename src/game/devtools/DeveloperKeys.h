@@ -19,6 +19,8 @@ class DeveloperKeys : public engine::Component {
 public:
     // Adds the keys to `world` on an object that outlives scene loads.
     static DeveloperKeys* Install(engine::World& world, int battleSize = 0);
+    // Keys made and not yet destroyed, in any world: none means no search can find any.
+    static int LiveCount() { return live_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -32,4 +34,6 @@ private:
     void FillEnemies();
     int enemiesToken_ = -1;
     bool filled_ = false;
+    bool counted_ = false;
+    static inline int live_ = 0;
 };

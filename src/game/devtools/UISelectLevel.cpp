@@ -25,7 +25,8 @@ void UISelectLevel::Reflect(engine::TypeBuilder<UISelectLevel>& t) {
 
 void UISelectLevel::Awake() {
     // The developer run installs the developer keys; without them this tool is not there.
-    if (!world()->FindObjectOfType<DeveloperKeys>()) gameObject()->SetActive(false);
+    // (A player's run has none: no search of the whole world on every scene load.)
+    if (DeveloperKeys::LiveCount() == 0 || !world()->FindObjectOfType<DeveloperKeys>()) gameObject()->SetActive(false);
 }
 
 void UISelectLevel::Start() {
@@ -49,7 +50,12 @@ void UISelectLevel::Prev() {
 }
 
 void UISelectLevel::Load(int level) {
-    Profile::Instance().SetLevel(level);
+    Profile& profile = Profile::Instance();
+    profile.SetLevel(level);
+    // The stage bar follows the level reached by play; a jump puts it on the jumped-to stage,
+    // without the new-stage flip a boss win earns.
+    profile.SetPrevLevelProgress(level);
+    profile.SetLoadedNewLevelStage(true);
     engine::Debug::Log("Developer level select: level " + std::to_string(level));
     // Pooled objects lent to this scene go home before it goes, as on every scene change.
     if (PoolManager* pools = PoolManager::Instance()) pools->RePoolAll();

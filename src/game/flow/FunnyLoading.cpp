@@ -38,7 +38,12 @@ void LoadingArmy::Update() {
 }
 
 void LoadingArmy::Place() {
-    auto* rt = dynamic_cast<engine::RectTransform*>(transform());
+    // The cast is made once: a soldier's transform is its own for life.
+    if (!rectLooked_) {
+        rect_ = dynamic_cast<engine::RectTransform*>(transform());
+        rectLooked_ = true;
+    }
+    engine::RectTransform* rt = rect_;
     if (!rt) return;
     rt->setAnchoredPosition({ground.x, ground.y * groundTilt + height * unitsPerHeight});
 }

@@ -40,6 +40,8 @@ public:
 private:
     void Place();
     int frame_ = 0;
+    engine::RectTransform* rect_ = nullptr;
+    bool rectLooked_ = false;
 };
 
 class FunnyLoading : public engine::Component {

@@ -17,6 +17,7 @@
 #include "game/hole/Hole.h"
 #include "game/tutorial/TutorialManager.h"
 #include "ui/Animations/UIAnimationsController.h"
+#include "ui/Animations/UICanvasGroupFade.h"
 
 GameSignal GamePrepare::OnFadeCompleted;
 
@@ -86,7 +87,12 @@ void GameMenu::OnUpdate() {
 void GameMenu::OnExit() {
     if (swipeTutorial) swipeTutorial->SetActive(false);
     // A round started before the home screen finished fading in still turns the stage bar over.
-    if (auto* bar = world()->FindObjectOfType<LevelProgressManager>(true)) bar->TryPlayNewBossAnimation();
+    // The bar is the home screen's; the world is searched only for a scene without one.
+    LevelProgressManager* bar = nullptr;
+    if (const UIAnimationsController* home = Owner->UIAnimationsController.get(); home && home->levelProgress)
+        bar = home->levelProgress->GetComponent<LevelProgressManager>();
+    if (!bar) bar = world()->FindObjectOfType<LevelProgressManager>(true);
+    if (bar) bar->TryPlayNewBossAnimation();
 }
 
 // ---------------------------------------------------------------------------- win and lose

@@ -256,7 +256,10 @@ void AutoplayBot::Update() {
     // scene's controller may be allocated where the last one was.)
     if (scene_.get() != gc) {
         scene_ = engine::Ref<GameController>(gc);
-        round_ = engine::Ref<GameHole>(world()->FindObjectOfType<GameHole>(true));
+        // The round is one of the controller's states, which live under it: no search of the
+        // whole world (the pools alone hold thousands of objects).
+        round_ = engine::Ref<GameHole>(gc->GetComponentInChildren<GameHole>(true));
+        ground_.reset();
         sizes_.clear();
         finger_.Release();
         phase_ = Phase::WaitMenu;
@@ -433,7 +436,9 @@ BaseCollectItem* AutoplayBot::PickTarget(const Hole& hole, Vector3& avoid) {
     const float now = engine::Time::unscaledTime();
     std::erase_if(skipped_, [now](const Skipped& s) { return !s.item || s.until < now; });
 
-    const HoleGenerator* ground = hole.GetComponentInChildren<HoleGenerator>();
+    // The hole's floor, found once: a walk of the hole's subtree every frame showed in the profile.
+    if (!ground_) ground_ = engine::Ref<HoleGenerator>(hole.GetComponentInChildren<HoleGenerator>(true));
+    const HoleGenerator* ground = ground_ && ground_->gameObject()->activeInHierarchy() ? ground_.get() : nullptr;
     const int corners = ground ? ground->circleN : 10;
     const float size = hole.CurrentSize();
     const float opening = size * std::cos(engine::Mathf::PI / static_cast<float>(corners));

@@ -26,6 +26,7 @@ class BaseCollectItem;
 class GameController;
 class GameHole;
 class Hole;
+class HoleGenerator;
 
 class AutoplayBot : public engine::Component {
     ENGINE_COMPONENT(AutoplayBot)
@@ -146,6 +147,7 @@ private:
     std::vector<Skipped> skipped_;
     engine::Ref<GameController> scene_;  // the controller of the scene being played
     engine::Ref<GameHole> round_;
+    engine::Ref<HoleGenerator> ground_;  // the hole's floor, found once per scene
     // Each item's box as the physics first reported it; asking every frame would cost a
     // physics sync per item.
     std::unordered_map<int, engine::Vector3> sizes_;

@@ -124,8 +124,17 @@ void MetaAutoplay::Update() {
     if (scene_.get() != gc) {
         scene_ = engine::Ref<GameController>(gc);
         hub_.reset();
+        home_.reset();
         upgradeButtons_.clear();
-        for (HoleUpgrade* up : world()->FindObjectsOfType<HoleUpgrade>(true)) upgradeButtons_.emplace_back(up);
+        // The home screen holds the hub and the upgrade buttons; the controller knows it, so
+        // the world (thousands of pooled objects) is searched only when it does not.
+        GameHubUI* home = gc->UIAnimationsController ? gc->UIAnimationsController->GetComponent<GameHubUI>() : nullptr;
+        if (home) {
+            home_ = engine::Ref<GameHubUI>(home);
+            for (HoleUpgrade* up : home->GetComponentsInChildren<HoleUpgrade>(true)) upgradeButtons_.emplace_back(up);
+        } else {
+            for (HoleUpgrade* up : world()->FindObjectsOfType<HoleUpgrade>(true)) upgradeButtons_.emplace_back(up);
+        }
         wheelTries_ = 0;
         upgradesDone_ = !upgrades;
         upgradeSteps_ = upgradeSpent_ = 0;
@@ -134,7 +143,13 @@ void MetaAutoplay::Update() {
     if (phase_ == Phase::Done) return;
     time_ += engine::Time::unscaledDeltaTime();
     // Looked up once per scene: a search of every object each frame would cost more than the bot.
-    if (!hub_) hub_ = engine::Ref<GameHubUI>(world()->FindObjectOfType<GameHubUI>());
+    if (!hub_) {
+        if (home_) {
+            if (home_->isActiveAndEnabled()) hub_ = home_;
+        } else {
+            hub_ = engine::Ref<GameHubUI>(world()->FindObjectOfType<GameHubUI>());
+        }
+    }
     GameHubUI* hub = hub_.get();
     const int level = Profile::Instance().Level();
     auto say = [&](const std::string& what, const std::string& detail) {

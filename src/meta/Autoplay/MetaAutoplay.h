@@ -61,6 +61,7 @@ private:
     BotFinger finger_;
     engine::Ref<GameController> scene_;
     engine::Ref<GameHubUI> hub_;
+    engine::Ref<GameHubUI> home_;  // the controller's home screen, active or not
     std::vector<engine::Ref<HoleUpgrade>> upgradeButtons_;  // found once per scene
     int wantSkin_ = -1;  // SkinType as int
     int wantCategory_ = 0;
