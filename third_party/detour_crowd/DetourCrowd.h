@@ -149,6 +149,9 @@ struct dtCrowdAgent
 	int navoidNeis;
 	/// nvel holds a sampled velocity of this avoidance type (-1: none to keep).
 	int avoidType;
+
+	/// npos came out of a move along the navmesh (else it was placed).
+	bool settled;
 	
 	/// The desired speed.
 	float desiredSpeed;
@@ -258,6 +261,7 @@ class dtCrowd
 	unsigned int m_updateCount;
 	int m_avoidInterval;
 	int m_restingQueryInterval;
+	bool m_refsStayValid;
 
 	dtNavMeshQuery* m_navquery;
 
@@ -374,6 +378,10 @@ public:
 	/// Resting agents (max speed 0) look for neighbours every this many updates and keep the
 	/// last ones between; they only need them to be pushed out of contacts. 1: every update.
 	void setRestingQueryInterval(const int updates) { m_restingQueryInterval = updates < 1 ? 1 : updates; }
+
+	/// The owner re-adds every agent whenever the navmesh or the filters change, so the polygon
+	/// refs agents hold stay valid in between and need no check every update.
+	void setRefsStayValid(const bool valid) { m_refsStayValid = valid; }
 
 	/// Gets the velocity sample count.
 	/// @return The velocity sample count.

@@ -55,6 +55,7 @@ public:
 	
 	inline const float* getCenter() const { return m_center; }
 	inline int getSegmentCount() const { return m_nsegs; }
+	inline int getPolyCount() const { return m_npolys; }
 	inline const float* getSegment(int i) const { return m_segs[i].s; }
 
 private:

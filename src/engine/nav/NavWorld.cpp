@@ -102,6 +102,8 @@ NavWorld::NavWorld(World& world) : world_(world) {
     crowd_->setObstacleAvoidanceParams(kAvoidYield, &yield);
     crowd_->setAvoidanceInterval(kAvoidEvery);
     crowd_->setRestingQueryInterval(kRestingQueryEvery);
+    // Every change of the navmesh goes through RelinkAgents, which re-adds all agents.
+    crowd_->setRefsStayValid(true);
 
     byIndex_.assign(kMaxAgents, nullptr);
 }

@@ -44,12 +44,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-bool Swallowed(const BaseCollectItem& item) {
-    if (auto* u = dynamic_cast<const Unit*>(&item)) return u->IsCollected;
-    if (auto* m = dynamic_cast<const MoneyItem*>(&item)) return m->IsCollected;
-    return false;
-}
-
 // Where the finger goes down: on the map, in the joystick's touch area.
 Vector2 MapPoint() {
     return Vector2(engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f);
@@ -260,7 +254,7 @@ void AutoplayBot::Update() {
         // whole world (the pools alone hold thousands of objects).
         round_ = engine::Ref<GameHole>(gc->GetComponentInChildren<GameHole>(true));
         ground_.reset();
-        sizes_.clear();
+        items_.clear();
         finger_.Release();
         phase_ = Phase::WaitMenu;
         phaseTime_ = 0;
@@ -447,18 +441,30 @@ BaseCollectItem* AutoplayBot::PickTarget(const Hole& hole, Vector3& avoid) {
     BaseCollectItem* best = nullptr;
     float bestDistance = 1e30f;
     auto consider = [&](BaseCollectItem* item) {
-        if (!item || !item->gameObject()->activeInHierarchy() || Swallowed(*item)) return;
+        if (!item || !item->gameObject()->activeInHierarchy()) return;
+        // What an item is, its collider and its box are looked up once: per item and frame the
+        // component and type searches cost more than the rest of the choice.
+        auto known = items_.find(item->GetInstanceID());
+        if (known == items_.end()) {
+            ItemInfo info;
+            info.unit = dynamic_cast<const Unit*>(item);
+            info.money = info.unit ? nullptr : dynamic_cast<const MoneyItem*>(item);
+            known = items_.emplace(item->GetInstanceID(), info).first;
+        }
+        ItemInfo& info = known->second;
+        if (info.unit ? info.unit->IsCollected : info.money && info.money->IsCollected) return;
         const Vector3 p = item->transform()->position();
-        if (p.y < -0.3f) return;  // already falling in
-        const engine::Collider* c = item->GetComponent<engine::Collider>();
+        if (p.y < -0.3f) return;
+        if (!info.collider) info.collider = engine::Ref<engine::Collider>(item->GetComponent<engine::Collider>());
+        const engine::Collider* c = info.collider.get();
         if (!c || !c->enabled()) return;
-        auto known = sizes_.find(item->GetInstanceID());
-        if (known == sizes_.end()) {
+        if (!info.sized) {
             const Vector3 measured = c->bounds().size();
             if (measured == Vector3(0)) return;  // not in the physics world yet
-            known = sizes_.emplace(item->GetInstanceID(), measured).first;
+            info.size = measured;
+            info.sized = true;
         }
-        const Vector3 size3 = known->second;
+        const Vector3 size3 = info.size;
         const Vector2 offset = at - Flat(p);
         const float distance = glm::length(offset);
         if (Fits(size3, opening)) {

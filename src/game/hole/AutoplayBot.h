@@ -20,12 +20,15 @@
 
 namespace engine {
 class Button;
+class Collider;
 }
 
 class BaseCollectItem;
 class GameController;
 class GameHole;
 class Hole;
+class MoneyItem;
+class Unit;
 class HoleGenerator;
 
 class AutoplayBot : public engine::Component {
@@ -148,9 +151,16 @@ private:
     engine::Ref<GameController> scene_;  // the controller of the scene being played
     engine::Ref<GameHole> round_;
     engine::Ref<HoleGenerator> ground_;  // the hole's floor, found once per scene
-    // Each item's box as the physics first reported it; asking every frame would cost a
-    // physics sync per item.
-    std::unordered_map<int, engine::Vector3> sizes_;
+    // Per item (by instance id): its kind and collider, and its box as the physics first
+    // reported it (asking every frame would cost a physics sync per item).
+    struct ItemInfo {
+        const Unit* unit = nullptr;
+        const MoneyItem* money = nullptr;
+        engine::Ref<engine::Collider> collider;
+        engine::Vector3 size{0};
+        bool sized = false;
+    };
+    std::unordered_map<int, ItemInfo> items_;
     int levelEndToken_ = 0;
     int lastSkin_ = -1;  // the equipped skin at the last level end (as int), -1 before the first
     float levelEndTime_ = 0;
