@@ -1,5 +1,6 @@
 // The round's end on the real gameplay scene: "WELL DONE!" and "TIME UP" stand clear of the
-// "+1.5" texts still rising from the hole when the last soldiers drop in.
+// "+1.5" texts still rising from the hole when the last soldiers drop in, and those texts fade
+// out below the power bar.
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameBootstrap.h"
 #include "game/flow/GameController.h"
+#include "game/data/PowerProgress.h"
 #include "game/flow/GameStates.h"
 #include "game/hole/presentation/CollectText.h"
 #include "game/hole/presentation/CollectTextController.h"
@@ -48,6 +50,8 @@ TEST_F(RoundEndLayoutTest, TheEndOfRoundBannersStandClearOfTheRisingXpTexts) {
         SCOPED_TRACE(banner->name);
         banner->SetActive(true);
         const engine::Rect bannerRect = ScreenRect(banner->transform());
+        ASSERT_TRUE(round->uiPowerProgress);
+        const engine::Rect barRect = ScreenRect(round->uiPowerProgress->transform());
         // A burst of swallowed soldiers as the round ends, then the texts' whole rise.
         for (int i = 0; i < 6; ++i) texts->RequestSpawnXp(1.5f);
         int seen = 0;
@@ -59,6 +63,8 @@ TEST_F(RoundEndLayoutTest, TheEndOfRoundBannersStandClearOfTheRisingXpTexts) {
                 EXPECT_FALSE(Overlap(r, bannerRect))
                     << "frame " << frame << ": text at y " << r.yMin() << ".." << r.yMax() << ", banner "
                     << bannerRect.yMin() << ".." << bannerRect.yMax();
+                EXPECT_FALSE(Overlap(r, barRect)) << "frame " << frame << ": text at y " << r.yMin() << ".." << r.yMax()
+                                                  << " over the power bar at " << barRect.yMin();
                 if (HasFailure()) return;
             }
         }
