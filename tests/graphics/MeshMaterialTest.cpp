@@ -9,6 +9,7 @@
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/StaticBatch.h"
 
 using namespace engine;
 using testing_support::WorldTest;
@@ -286,4 +287,95 @@ TEST_F(MaterialTest, RenderGroupsHoldEachEnabledRendererUnderItsRoot) {
     EXPECT_EQ(groupOf(fresh)->root, fresh->transform());
     EXPECT_EQ(g.renderGroups().size(), slots);
     EXPECT_EQ(g.meshRenderers.size(), 3u);  // head, other, fresh
+}
+
+// A map's scenery merged once: the merged meshes show each renderer where it stood, in its
+// colour and facing out, by region, and the renderers they replace still give blobs.
+TEST_F(MaterialTest, StaticBatchMergesPlainRenderersByRegionAndKeepsTheRest) {
+    auto& g = world->System<GraphicsSystem>();
+    GameObject* map = Create("Map");
+    map->transform()->setLocalPosition(Vector3(5, 0, 0));
+    auto lit = std::make_shared<Material>(MaterialShader::Lit, Color(1, 0.5f, 0.25f, 1));
+    auto glass = std::make_shared<Material>(MaterialShader::Lit);
+    glass->transparent = true;
+    auto fade = std::make_shared<Material>(MaterialShader::Gradient);
+    fade->SetColor("_TopColor", Color(0, 0, 1, 1));
+    fade->SetColor("_BottomColor", Color(1, 0, 0, 1));
+    auto renderer = [&](const char* name, Vector3 at, Vector3 scale, std::shared_ptr<Material> m) {
+        GameObject* go = Create(name, map->transform());
+        go->transform()->setLocalPosition(at);
+        go->transform()->setLocalScale(scale);
+        go->AddComponent<MeshFilter>()->setSharedMesh(Primitives::Get(PrimitiveType::Cube));
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->setSharedMaterial(std::move(m));
+        return r;
+    };
+    MeshRenderer* rock = renderer("Rock", {0, 0, 0}, {1, 1, 1}, lit);
+    renderer("Mirrored", {2, 0, 0}, {-1, 1, 1}, lit);
+    renderer("Far", {100, 0, 0}, {1, 1, 1}, lit);
+    renderer("Post", {0, 3, 0}, {1, 2, 1}, fade);
+    MeshRenderer* window = renderer("Window", {1, 0, 0}, {1, 1, 1}, glass);
+    MeshRenderer* flashing = renderer("Flashing", {1, 0, 1}, {1, 1, 1}, lit);
+    flashing->EditPropertyBlock().SetFloat("_Flash", 2);
+    rock->castShadows = true;
+
+    // Headless nothing is merged.
+    EXPECT_EQ(StaticBatch::Merge(*map), 0);
+    EXPECT_EQ(map->transform()->childCount(), 6);
+
+    g.batchMesh = [](const std::shared_ptr<Mesh>& m, float) { return m; };
+    EXPECT_EQ(StaticBatch::Merge(*Create("Empty")), 0);
+    ASSERT_EQ(StaticBatch::Merge(*map), 4);
+
+    std::vector<MeshRenderer*> merged;
+    for (const auto& group : g.renderGroups())
+        for (MeshRenderer* r : group.renderers) {
+            EXPECT_NE(r, rock);
+            if (r->drawnMesh()->name == "StaticBatch") merged.push_back(r);
+        }
+    // Near the rock: lit and unlit apart; the far one in a region of its own.
+    ASSERT_EQ(merged.size(), 3u);
+    size_t drawnAlone = 0;
+    for (const auto& group : g.renderGroups())
+        for (MeshRenderer* r : group.renderers) drawnAlone += (r == window || r == flashing) ? 1 : 0;
+    EXPECT_EQ(drawnAlone, 2u);
+    EXPECT_EQ(g.meshRenderers.size(), 6u + 3u);  // the merged ones stay for their blobs
+    for (MeshRenderer* r : merged) EXPECT_FALSE(r->castShadows || r->receiveShadows);
+
+    for (MeshRenderer* r : merged) {
+        const Mesh& m = *r->drawnMesh();
+        const Bounds b = m.bounds().Transformed(r->transform()->localToWorldMatrix());
+        const bool litOne = r->drawnMaterial().shader == MaterialShader::Lit;
+        if (b.center.x > 50) {
+            EXPECT_NEAR(b.center.x, 105, 1e-4f);
+            EXPECT_EQ(m.vertexCount(), 24);
+        } else if (litOne) {
+            // The rock and the mirrored box, side by side in the map's place.
+            EXPECT_NEAR(b.min().x, 4.5f, 1e-4f);
+            EXPECT_NEAR(b.max().x, 7.5f, 1e-4f);
+            for (const Color& c : m.colors()) EXPECT_NEAR(c.g, 0.5f, 1e-5f);
+        } else {
+            EXPECT_EQ(r->drawnMaterial().shader, MaterialShader::Unlit);
+            EXPECT_NEAR(b.max().y, 4, 1e-4f);
+            // The gradient in the vertices: red at its foot, blue at its top.
+            for (size_t i = 0; i < m.vertices().size(); ++i) {
+                const bool top = m.vertices()[i].y > 3;
+                EXPECT_NEAR(m.colors()[i].r, top ? 0 : 1, 1e-5f);
+                EXPECT_NEAR(m.colors()[i].b, top ? 1 : 0, 1e-5f);
+            }
+        }
+        // Every face still points out of its own box, mirrored or not.
+        const auto& v = m.vertices();
+        const auto& t = m.triangles();
+        for (size_t i = 0; i + 2 < t.size(); i += 3) {
+            const Vector3 a = v[t[i]], bb = v[t[i + 1]], c = v[t[i + 2]];
+            const Vector3 face = glm::cross(bb - a, c - a);
+            const Vector3 centre = (a + bb + c) / 3.0f;
+            const Vector3 box = b.center.x > 50 ? Vector3(100, 0, 0)
+                                : !litOne       ? Vector3(0, 3, 0)
+                                                : Vector3(centre.x < 1 ? 0 : 2, 0, 0);
+            EXPECT_GT(glm::dot(face, centre - box), 0) << "triangle " << i / 3;
+            EXPECT_GT(glm::dot(face, m.normals()[t[i]]), 0) << "triangle " << i / 3;
+        }
+    }
 }

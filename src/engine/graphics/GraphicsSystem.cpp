@@ -59,15 +59,22 @@ void GraphicsSystem::UpdateFrame() {
 
 // ============================================================================ groups
 void GraphicsSystem::AddMeshRenderer(MeshRenderer* r) {
-    if (r->group_ != UINT32_MAX) return;
+    if (r->registered_) return;
+    r->registered_ = true;
     meshRenderers.push_back(r);
-    JoinGroup(r);
+    if (!r->batched_) JoinGroup(r);
 }
 
 void GraphicsSystem::RemoveMeshRenderer(MeshRenderer* r) {
-    if (r->group_ == UINT32_MAX) return;
+    if (!r->registered_) return;
+    r->registered_ = false;
     std::erase(meshRenderers, r);
-    LeaveGroup(r);
+    if (r->group_ != UINT32_MAX) LeaveGroup(r);
+}
+
+void GraphicsSystem::SetBatched(MeshRenderer* r) {
+    r->batched_ = true;
+    if (r->group_ != UINT32_MAX) LeaveGroup(r);
 }
 
 void GraphicsSystem::Regroup(MeshRenderer* r) {

@@ -6,6 +6,8 @@
 // to upload and draw them.
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +79,13 @@ public:
     void RemoveMeshRenderer(MeshRenderer* r);
     // Moves a renderer to the group of its current root (after a change of parent).
     void Regroup(MeshRenderer* r);
+    // A renderer a merged mesh draws (see StaticBatch): in no group from now on, but still a
+    // blob's caster or ground.
+    void SetBatched(MeshRenderer* r);
+    // Set where something draws: the mesh a StaticBatch merges in place of a renderer's own,
+    // given the world radius it is drawn at (a drawer on a software rasteriser gives coarser
+    // round shapes to small ones). Null headless.
+    std::function<std::shared_ptr<Mesh>(const std::shared_ptr<Mesh>&, float)> batchMesh;
     std::vector<TrailRenderer*> trails;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<Camera*> cameras;

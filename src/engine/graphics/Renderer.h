@@ -100,6 +100,8 @@ public:
 private:
     friend class GraphicsSystem;
     uint32_t group_ = UINT32_MAX, slot_ = 0;  // where it is in GraphicsSystem's groups
+    bool registered_ = false;
+    bool batched_ = false;  // drawn inside a merged mesh, so in no group
 };
 
 }  // namespace engine

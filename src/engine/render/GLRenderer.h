@@ -44,6 +44,12 @@ public:
                 const std::vector<UIDrawCommand>* ui);
 
     TextRenderer& text() { return text_; }
+    // What a merged static mesh takes in place of `mesh` whose bounding sphere has `radius`
+    // world units: on a software rasteriser a round primitive as coarse as it would be drawn
+    // from near the game's cameras.
+    std::shared_ptr<Mesh> BatchMesh(const std::shared_ptr<Mesh>& mesh, float radius) const {
+        return Lod(mesh, radius * kBatchPixelsPerUnit);
+    }
 
 private:
     struct GpuMesh {
@@ -115,6 +121,10 @@ private:
         std::shared_ptr<Mesh> medium, small, tiny;
     };
     std::vector<LodSet> lods_;  // empty on a GPU
+    // Screen pixels a world unit takes at 540x960 nearest the game's cameras (19 at the hole
+    // round's centre, 32 at the battle's, more at the bottom edge), so a merged round shape
+    // is not coarser than it would be drawn alone.
+    static constexpr float kBatchPixelsPerUnit = 48;
     float lodScale_ = 0;        // screen pixels per world unit at view distance 1
     bool reportedGlError_ = false;
     GLuint spriteVao_ = 0, spriteVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, instanceVbo_ = 0;

@@ -253,6 +253,7 @@ void WindowSystem::OnWorldShutdown() {
     SDL_GL_MakeCurrent(m.window, m.context);
     m.renderer.Release();
     m.rendererReady = false;
+    if (auto* graphics = world_.FindSystem<GraphicsSystem>()) graphics->batchMesh = nullptr;
 }
 
 std::string WindowSystem::rendererName() const {
@@ -333,6 +334,10 @@ void WindowSystem::Draw() {
     Impl& m = *impl_;
     SDL_GL_MakeCurrent(m.window, m.context);
     auto& graphics = world_.System<GraphicsSystem>();
+    if (!graphics.batchMesh)
+        graphics.batchMesh = [r = &m.renderer](const std::shared_ptr<Mesh>& mesh, float radius) {
+            return r->BatchMesh(mesh, radius);
+        };
     graphics.UpdateFrame();
     CollectUIDrawList(world_, m.ui);
     m.renderer.Render(world_, graphics, m.viewport, m.view.drawableW, m.view.drawableH, &m.ui);

@@ -5,6 +5,7 @@
 
 #include "engine/content/Reflection.h"
 #include "engine/core/Component.h"
+#include "engine/graphics/StaticBatch.h"
 
 class Arena : public engine::Component {
     ENGINE_COMPONENT(Arena)
@@ -13,6 +14,9 @@ public:
 
     // The authoring tool's choice list.
     static const std::vector<std::string>& GetArenaIds();
+
+    // Its scenery never moves: merged for the drawer once (headless nothing happens).
+    void Start() override { engine::StaticBatch::Merge(*gameObject()); }
 
     static void Reflect(engine::TypeBuilder<Arena>& t) { t.Field("ID", &Arena::ID); }
 };
