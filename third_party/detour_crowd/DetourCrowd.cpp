@@ -541,6 +541,7 @@ int dtCrowd::addAgent(const float* pos, const dtCrowdAgentParams* params)
 	ag->navoidNeis = 0;
 	ag->avoidType = -1;
 	ag->settled = false;
+	ag->cornersValid = false;
 	
 	dtVset(ag->dvel, 0,0,0);
 	dtVset(ag->nvel, 0,0,0);
@@ -1220,9 +1221,14 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 		if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY)
 			continue;
 		
-		// Find corners for steering
-		ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
-												DT_CROWDAGENT_MAX_CORNERS, m_navquery, &m_filters[ag->params.queryFilterType]);
+		// Find corners for steering; the same corridor on the same navmesh gives the same ones.
+		if (!(m_refsStayValid && ag->cornersValid && ag->cornersVersion == ag->corridor.getVersion()))
+		{
+			ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+													DT_CROWDAGENT_MAX_CORNERS, m_navquery, &m_filters[ag->params.queryFilterType]);
+			ag->cornersVersion = ag->corridor.getVersion();
+			ag->cornersValid = true;
+		}
 		
 		// Check to see if the corner after the next corner is directly visible,
 		// and short cut to there.
@@ -1280,6 +1286,7 @@ void dtCrowd::update(const float dt, dtCrowdAgentDebugInfo* debug)
 				
 				ag->state = DT_CROWDAGENT_STATE_OFFMESH;
 				ag->ncorners = 0;
+				ag->cornersValid = false;
 				ag->nneis = 0;
 				continue;
 			}

@@ -152,6 +152,10 @@ struct dtCrowdAgent
 
 	/// npos came out of a move along the navmesh (else it was placed).
 	bool settled;
+
+	/// The corners were found for this corridor version.
+	bool cornersValid;
+	unsigned int cornersVersion;
 	
 	/// The desired speed.
 	float desiredSpeed;

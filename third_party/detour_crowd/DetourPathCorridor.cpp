@@ -200,7 +200,8 @@ may be needed.  E.g. If you move the target, check #getLastPoly() to see if it i
 dtPathCorridor::dtPathCorridor() :
 	m_path(0),
 	m_npath(0),
-	m_maxPath(0)
+	m_maxPath(0),
+	m_version(0)
 {
 }
 
@@ -229,6 +230,7 @@ bool dtPathCorridor::init(const int maxPath)
 /// equal to the position.
 void dtPathCorridor::reset(dtPolyRef ref, const float* pos)
 {
+	++m_version;
 	dtAssert(m_path);
 	dtVcopy(m_pos, pos);
 	dtVcopy(m_target, pos);
@@ -310,6 +312,7 @@ This function is not suitable for long distance searches.
 void dtPathCorridor::optimizePathVisibility(const float* next, const float pathOptimizationRange,
 										  dtNavMeshQuery* navquery, const dtQueryFilter* filter)
 {
+	++m_version;
 	dtAssert(m_path);
 	
 	// Clamp the ray to max distance.
@@ -352,6 +355,7 @@ the call to match the needs to the agent.
 */
 bool dtPathCorridor::optimizePathTopology(dtNavMeshQuery* navquery, const dtQueryFilter* filter)
 {
+	++m_version;
 	dtAssert(navquery);
 	dtAssert(filter);
 	dtAssert(m_path);
@@ -381,6 +385,7 @@ bool dtPathCorridor::moveOverOffmeshConnection(dtPolyRef offMeshConRef, dtPolyRe
 											   float* startPos, float* endPos,
 											   dtNavMeshQuery* navquery)
 {
+	++m_version;
 	dtAssert(navquery);
 	dtAssert(m_path);
 	dtAssert(m_npath);
@@ -438,6 +443,7 @@ or it can't be reached using a local search.
 */
 bool dtPathCorridor::movePosition(const float* npos, dtNavMeshQuery* navquery, const dtQueryFilter* filter)
 {
+	++m_version;
 	dtAssert(m_path);
 	dtAssert(m_npath);
 	
@@ -476,6 +482,7 @@ The resulting target will differ from the desired target if the desired target i
 */
 bool dtPathCorridor::moveTargetPosition(const float* npos, dtNavMeshQuery* navquery, const dtQueryFilter* filter)
 {
+	++m_version;
 	dtAssert(m_path);
 	dtAssert(m_npath);
 	
@@ -510,6 +517,7 @@ bool dtPathCorridor::moveTargetPosition(const float* npos, dtNavMeshQuery* navqu
 /// @warning The size of the path must not exceed the size of corridor's path buffer set during #init().
 void dtPathCorridor::setCorridor(const float* target, const dtPolyRef* path, const int npath)
 {
+	++m_version;
 	dtAssert(m_path);
 	dtAssert(npath > 0);
 	dtAssert(npath < m_maxPath);
@@ -521,6 +529,7 @@ void dtPathCorridor::setCorridor(const float* target, const dtPolyRef* path, con
 
 bool dtPathCorridor::fixPathStart(dtPolyRef safeRef, const float* safePos)
 {
+	++m_version;
 	dtAssert(m_path);
 
 	dtVcopy(m_pos, safePos);
@@ -543,6 +552,7 @@ bool dtPathCorridor::fixPathStart(dtPolyRef safeRef, const float* safePos)
 bool dtPathCorridor::trimInvalidPath(dtPolyRef safeRef, const float* safePos,
 									 dtNavMeshQuery* navquery, const dtQueryFilter* filter)
 {
+	++m_version;
 	dtAssert(navquery);
 	dtAssert(filter);
 	dtAssert(m_path);

@@ -31,6 +31,7 @@ class dtPathCorridor
 	dtPolyRef* m_path;
 	int m_npath;
 	int m_maxPath;
+	unsigned int m_version;
 	
 public:
 	dtPathCorridor();
@@ -112,6 +113,9 @@ public:
 	/// Gets the current position within the corridor. (In the first polygon.)
 	/// @return The current position within the corridor.
 	inline const float* getPos() const { return m_pos; }
+
+	/// Changes with every call that may change the position, target or path.
+	inline unsigned int getVersion() const { return m_version; }
 
 	/// Gets the current target within the corridor. (In the last polygon.)
 	/// @return The current target within the corridor.
