@@ -44,7 +44,7 @@ constexpr unsigned char kBaseFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMI
 constexpr uint64_t kShortcutEvery = 4;
 // A walker re-samples its avoidance every this many steps (staggered; at once when a new
 // neighbour turns up): a 0.04 s step changes little in a choice that looks 2.5 s ahead.
-constexpr int kAvoidEvery = 2;
+constexpr int kAvoidEvery = 3;
 // Standing agents need neighbours only to be pushed out of contacts.
 constexpr int kRestingQueryEvery = 2;
 
