@@ -251,16 +251,14 @@ bool GLRenderer::Init(std::string& error, bool software) {
         lods_.push_back({Get(PrimitiveType::Cylinder)->id(), CreateCylinder(0.5f, 2.0f, 14), CreateCylinder(0.5f, 2.0f, 10),
                          CreateCylinder(0.5f, 2.0f, 6)});
     }
-    const char* meshDefines[4] = {"", "#define TEXTURED\n", "#define TWO_SIDED\n",
-                                  "#define TEXTURED\n#define TWO_SIDED\n"};
-    for (int v = 0; v < 4; ++v)
-        if (!mesh_[v].Link(kMeshVS, kMeshFS, meshDefines[v], error)) return false;
+    // The first frame is the splash's UI: the mesh programs are linked after it.
+    meshProgramsLinked_ = false;
     for (int t = 0; t < 2; ++t) {
         const char* defines = t ? "#define TEXTURED\n" : "";
         if (!sprite_[t].Link(kSpriteVS, kSpriteFS, defines, error)) return false;
         if (!ui_[t].Link(kUiVS, kUiFS, defines, error)) return false;
     }
-    for (Program* p : {&mesh_[1], &mesh_[3], &sprite_[1], &ui_[1]}) {
+    for (Program* p : {&sprite_[1], &ui_[1]}) {
         gl::UseProgram(p->id);
         gl::Uniform1i(p->tex, 0);
     }
@@ -429,6 +427,7 @@ void GLRenderer::PruneCaches() {
 void GLRenderer::Render(World& world, GraphicsSystem& g, const Viewport& view, int drawableW, int drawableH,
                         const std::vector<UIDrawCommand>* ui) {
     ++frame_;
+    if (frame_ == 2) LinkMeshPrograms();
     // Letterbox bars, then the game area.
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, drawableW, drawableH);
@@ -615,6 +614,27 @@ void GLRenderer::MeasureGroup(GraphicsSystem::RenderGroup& group, std::vector<Me
     group.radius = reach * 1.5f + 1.0f;
 }
 
+bool GLRenderer::LinkMeshPrograms() {
+    if (meshProgramsLinked_) return mesh_[0].id != 0;
+    meshProgramsLinked_ = true;
+    const char* defines[4] = {"", "#define TEXTURED\n", "#define TWO_SIDED\n", "#define TEXTURED\n#define TWO_SIDED\n"};
+    std::string error;
+    for (int v = 0; v < 4; ++v)
+        if (!mesh_[v].Link(kMeshVS, kMeshFS, defines[v], error)) {
+            Debug::LogError("OpenGL: " + error + "; meshes are not drawn");
+            for (Program& m : mesh_) {
+                if (m.id) gl::DeleteProgram(m.id);
+                m = Program{};
+            }
+            return false;
+        }
+    for (Program* p : {&mesh_[1], &mesh_[3]}) {
+        gl::UseProgram(p->id);
+        gl::Uniform1i(p->tex, 0);
+    }
+    return true;
+}
+
 GLRenderer::Program& GLRenderer::UseMesh(int variant) {
     Program& p = mesh_[variant];
     gl::UseProgram(p.id);
@@ -698,7 +718,7 @@ void GLRenderer::SetInstancePointers(size_t firstInstance) {
 }
 
 void GLRenderer::DrawMeshes(std::vector<MeshDraw>& draws, bool regroup) {
-    if (draws.empty()) return;
+    if (draws.empty() || !LinkMeshPrograms()) return;
     auto key = [](const MeshDraw& d) { return std::tuple(d.mesh, d.variant, d.mirrored, d.texture); };
     // Alike draws together, each run in the renderers' order.
     if (regroup)

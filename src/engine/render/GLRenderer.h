@@ -113,6 +113,9 @@ private:
     GLuint Texture(const std::shared_ptr<Texture2D>& tex);
     void PruneCaches();
 
+    // Links the mesh programs once (false, logged, if the driver refuses them).
+    bool LinkMeshPrograms();
+    bool meshProgramsLinked_ = false;
     Program& UseMesh(int variant);
     Program mesh_[4], sprite_[2], ui_[2];  // by MeshVariant bits; [textured]
     uint64_t cameraPass_ = 0;
