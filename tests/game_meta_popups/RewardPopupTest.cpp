@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/DataManager.h"
@@ -245,6 +246,27 @@ TEST_F(RewardPopupTest, TheSkinTrackFillsByQuartersAndOpensTheNewSkinPopup) {
 // Ref to the popup. A handle released one time too many there let the popup's RefBlock be
 // freed while the popup still held it, to be reused by another object and freed again when
 // the next scene load destroyed both.
+// The track's "%" follows its number closely whatever the digits (a fixed sign left a gap after "0").
+TEST_F(RewardPopupTest, TheTracksPercentSignFollowsTheNumber) {
+    EndBattle(true, 5);
+    WaitButtons();
+    engine::Text* number = Popup().percentText.get();
+    engine::Transform* signObject = number->transform()->Find("PercentSign");
+    ASSERT_NE(signObject, nullptr);
+    auto* sign = signObject->gameObject()->GetComponent<engine::Text>();
+    const float signOffset = static_cast<engine::RectTransform*>(signObject)->anchoredPosition().x;
+    for (const char* value : {"0", "25", "100"}) {
+        number->text = value;
+        engine::Text::Layout n, pct;
+        number->ComputeLayout(n);
+        sign->ComputeLayout(pct);
+        ASSERT_FALSE(n.runs.empty() || pct.runs.empty());
+        const float gap = signOffset + pct.runs.front().baseline.x - (n.runs.front().baseline.x + n.width);
+        EXPECT_GE(gap, 0) << value << "%: the sign overlaps the number";
+        EXPECT_LE(gap, 16) << value << "%: a gap of " << gap;
+    }
+}
+
 TEST_F(RewardPopupTest, CollectingTheSkinKeepsThePopupsHandlesCounted) {
     Profile::Instance().SetRewardProgressPercent(0.75f);
     EndBattle(true, 5);
