@@ -351,15 +351,21 @@ void AnimationPlayer::ComputePose(const Figure& f, bool overlay) const {
 }
 
 void AnimationPlayer::Apply(bool cull) {
-    if (cull && views_ && figure_) {
+    if (cull && views_ && views_->anyView() && figure_) {
         // A figure is well inside this many of its own units around its origin; the slack
-        // covers its moves until the cameras are told where they are this frame.
+        // covers its moves until the cameras are told where they are this frame. The place
+        // comes from the parent's matrix: the clips move the object itself, so its own
+        // matrix is stale at every pose, while the parent's is mostly clean.
         constexpr float kReach = 2.5f, kSlack = 1.5f;
-        const Matrix4x4& m = transform()->localToWorldMatrix();
+        const Transform* self = transform();
+        const Transform* parent = self->parent();
+        const Matrix4x4 m = parent ? parent->localToWorldMatrix() : Matrix4x4(1.0f);
+        const Vector3 ls = self->localScale();
+        const float own = std::max({std::fabs(ls.x), std::fabs(ls.y), std::fabs(ls.z)});
         const float scale2 = std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
                                        glm::dot(Vector3(m[2]), Vector3(m[2]))});
-        const Vector3 center(m[3]);
-        const float radius = kReach * std::sqrt(scale2) + kSlack;
+        const Vector3 center(m * Vector4(self->localPosition(), 1.0f));
+        const float radius = kReach * own * std::sqrt(scale2) + kSlack;
         if (!views_->MayShow(center, radius)) {
             views_->Hold(this, center, radius);
             // The clocks run on as if shown: a finished fade lets its old clip go.

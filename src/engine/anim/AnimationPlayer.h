@@ -41,6 +41,7 @@ public:
     explicit AnimationViews(World&) {}
     // Takes the cameras' frustums and poses every held-back figure one of them may now see.
     void SetViews(const std::vector<Frustum>& views);
+    bool anyView() const { return !views_.empty(); }
     bool MayShow(const Vector3& center, float radius) const {
         if (views_.empty()) return true;
         for (const Frustum& f : views_)
