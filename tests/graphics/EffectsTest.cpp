@@ -235,4 +235,49 @@ TEST_F(ShadowTest, BlobsLandOnTheGroundBelowTheCaster) {
     EXPECT_EQ(quads.size(), 6u);
 }
 
+// With a view, only casters whose blob cannot reach it are left out: a caster high above the
+// top of a view looking down still lays its blob on the ground in view, in a group or not.
+TEST_F(ShadowTest, AViewLeavesOutOnlyBlobsThatCannotReachIt) {
+    Thing("Ground", PrimitiveType::Plane, {0, 0, 0}, {10, 1, 10}, false);
+    // Straight down from 10 up, seeing about 8 units to each side on the ground.
+    const Matrix4x4 viewProj = glm::perspective(glm::radians(80.0f), 1.0f, 0.1f, 100.0f) *
+                               glm::lookAt(Vector3(0, 10, 0), Vector3(0, 0, 0), Vector3(0, 0, 1));
+    const Frustum view = Frustum::FromViewProjection(viewProj);
+    Thing("Near", PrimitiveType::Capsule, {2, 1, 0}, {0.5f, 0.5f, 0.5f}, true);
+    Thing("Far", PrimitiveType::Capsule, {40, 1, 0}, {0.5f, 0.5f, 0.5f}, true);
+    // Above the camera, so out of view itself; its blob lands in view (faint but there).
+    Thing("Above", PrimitiveType::Sphere, {1, 12, 1}, {4, 4, 4}, true);
+    // A unit: its root is out of view and unmeasured until a drawer measures it.
+    GameObject* unit = Create("Unit");
+    unit->transform()->setPosition({60, 0, 0});
+    auto* part = Thing("Part", PrimitiveType::Cube, {60, 0.5f, 0}, {1, 1, 1}, true);
+    part->transform()->SetParent(unit->transform());
+    Graphics().Regroup(part);
+
+    ASSERT_EQ(Blobs().size(), 4u);
+    std::vector<BlobShadow> seen;
+    Graphics().CollectBlobShadows(seen, &view);
+    ASSERT_EQ(seen.size(), 2u) << "the far one and the unit are out of reach";
+    EXPECT_NEAR(seen[1].center.x, 1, 1e-4f) << "the one above the camera";
+
+    // Measured as a drawer does: a root out of view whose part reaches into it still counts.
+    auto measure = [&](float reach) {
+        for (auto& group : Graphics().renderGroups())
+            if (group.root == unit->transform()) group.radius = reach * 1.5f + 1;
+    };
+    part->transform()->setLocalPosition({-57, 0.5f, 0});  // at x = 3
+    measure(57.9f);
+    Graphics().CollectBlobShadows(seen, &view);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[2].center.x, 3, 1e-4f);
+    part->transform()->setLocalPosition({0, 0.5f, 0});
+    measure(0.9f);
+    Graphics().CollectBlobShadows(seen, &view);
+    EXPECT_EQ(seen.size(), 2u);
+    unit->transform()->setPosition({-3, 0, 3});  // the root walks into view
+    Graphics().CollectBlobShadows(seen, &view);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NEAR(seen[2].center.x, -3, 1e-4f);
+}
+
 }  // namespace

@@ -119,21 +119,38 @@ void GraphicsSystem::LeaveGroup(MeshRenderer* r) {
 }
 
 // ============================================================================ blob shadows
-void GraphicsSystem::CollectBlobShadows(std::vector<BlobShadow>& out) const {
+void GraphicsSystem::CollectBlobShadows(std::vector<BlobShadow>& out, const Frustum* view) const {
     out.clear();
     // One pass over the renderers (most of them are neither), then the casters on the grounds.
     std::vector<Bounds>& grounds = shadowGrounds_;
     std::vector<Bounds>& casters = shadowCasters_;
     grounds.clear();
     casters.clear();
+    // A blob lies under its caster, at most a little below y = 0 and a little wider than it:
+    // the column from the top of what casts down to there, widened, holds every blob it makes.
+    auto columnSeen = [view](const Vector3& at, float halfWidth, float top, float bottom) {
+        const float low = std::min(bottom, 0.0f) - 2.0f, half = 0.5f * (top - low);
+        return view->MayContain(Vector3(at.x, low + half, at.z), half + 2.5f * halfWidth);
+    };
+    if (view) groupSeen_.assign(groups_.size(), 0);
     for (MeshRenderer* r : meshRenderers) {
         if (!r->castShadows && !r->receiveShadows) continue;
+        if (view && r->castShadows && r->group_ != UINT32_MAX) {
+            uint8_t& seen = groupSeen_[r->group_];
+            if (!seen) {
+                const RenderGroup& g = groups_[r->group_];
+                const Vector3 at = g.root->position();
+                seen = g.radius < 0 || columnSeen(at, g.radius, at.y + g.radius, at.y - g.radius) ? 1 : 2;
+            }
+            if (seen == 2) continue;
+        }
         if (!r->drawnMesh()) continue;
         (r->castShadows ? casters : grounds).push_back(r->bounds());
     }
 
     for (const Bounds& b : casters) {
         float bottom = b.min().y;
+        if (view && !columnSeen(b.center, std::max(b.extents.x, b.extents.z), b.max().y, bottom)) continue;
         float groundY = 0;
         bool found = false;
         for (const Bounds& g : grounds) {

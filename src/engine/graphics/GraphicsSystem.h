@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Frustum.h"
+#include "engine/graphics/Frustum.h"
 #include "engine/graphics/Mesh.h"
 
 namespace engine {
@@ -106,8 +107,9 @@ public:
 
     // ---- drawing data
     // Blobs under every shadow-casting mesh renderer, on the highest shadow-receiving
-    // renderer below it, else on y = 0.
-    void CollectBlobShadows(std::vector<BlobShadow>& out) const;
+    // renderer below it, else on y = 0. With a view, casters whose blob cannot reach it may
+    // be left out (a measured group out of view is passed over whole).
+    void CollectBlobShadows(std::vector<BlobShadow>& out, const Frustum* view = nullptr) const;
     // Flat soft discs on the ground for the blobs.
     static void BuildBlobShadowQuads(const std::vector<BlobShadow>& blobs, std::vector<BillboardVertex>& out);
     // Camera-facing quads for every live particle of a system, far to near.
@@ -118,6 +120,7 @@ public:
 private:
     World& world_;
     mutable std::vector<Bounds> shadowGrounds_, shadowCasters_;  // kept so a frame allocates nothing
+    mutable std::vector<uint8_t> groupSeen_;                      // per group: 0 not asked, 1 seen, 2 not
     uint64_t lastFrame_ = 0;
     // UpdateFrame's copies of the lists, kept so a frame allocates nothing.
     std::vector<ParticleSystem*> particlesNow_;

@@ -539,7 +539,7 @@ void GLRenderer::DrawCamera(World&, GraphicsSystem& g, Camera& cam, bool first, 
     gl::DepthMask(GL_FALSE);
     std::vector<BlobShadow>& blobs = blobs_;
     blobs.clear();
-    g.CollectBlobShadows(blobs);
+    g.CollectBlobShadows(blobs, &frustum_);
     std::erase_if(blobs, [&](const BlobShadow& b) { return !frustum_.MayContain(b.center, b.radius * 1.5f); });
     scratch_.clear();
     GraphicsSystem::BuildBlobShadowQuads(blobs, scratch_);
