@@ -49,11 +49,6 @@ struct ObjectRec {
     bool inWorld = false;
     // A component of a collider's object or of the body's object hears triggers (see Dispatcher).
     bool listens = false;
-    // What the broadphase box of a kinematic object was last made from (see DynamicsWorld).
-    bool boxKnown = false;
-    const btCollisionShape* boxShape = nullptr;
-    btTransform boxFrom = btTransform::getIdentity();
-    btVector3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
 
     Collider* ColliderAt(int child) const {
         if (colliders.size() == 1) return colliders[0];
@@ -173,6 +168,17 @@ public:
     void updateAabbs() override;
     // updateSingleAabb, remembering what a kinematic object's box was made from.
     void UpdateBox(btCollisionObject* o);
+
+private:
+    // By proxy id, which Bullet never gives twice: a new proxy starts with nothing known. Kept
+    // apart from the objects' records so the pass over every awake object stays in memory it
+    // walks in order anyway.
+    struct Box {
+        btTransform from = btTransform::getIdentity();
+        btVector3 min{0, 0, 0}, max{0, 0, 0};
+        const btCollisionShape* shape = nullptr;  // none: not known
+    };
+    btAlignedObjectArray<Box> boxes_;
 };
 
 // Layers and body kinds decide which pairs Bullet looks at.

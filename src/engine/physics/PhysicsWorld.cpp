@@ -240,32 +240,36 @@ void DynamicsWorld::updateAabbs() {
 }
 
 void DynamicsWorld::UpdateBox(btCollisionObject* o) {
-    ObjectRec* r = RecOf(o);
     auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
-    if (!r || !proxy || !o->isKinematicObject()) {
+    if (!proxy || !o->isKinematicObject()) {
         updateSingleAabb(o);
-        if (r) r->boxKnown = false;
         return;
     }
     auto& bp = *static_cast<btDbvtBroadphase*>(getBroadphase());
-    if (r->boxKnown && proxy->stage != btDbvtBroadphase::STAGECOUNT && r->boxShape == o->getCollisionShape() &&
-        r->boxFrom == o->getWorldTransform() && proxy->m_aabbMin == r->boxMin && proxy->m_aabbMax == r->boxMax) {
-        // btDbvtBroadphase::setAabb with the box the proxy has: its leaf holds the box, so the
-        // tree is left alone and no pairs are looked for; the proxy moves to the front of the
-        // current stage's list.
-        ++bp.m_updates_call;
-        btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
-        if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
-        else from = proxy->links[1];
-        if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
-        btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
-        proxy->links[0] = nullptr;
-        proxy->links[1] = to;
-        if (to) to->links[0] = proxy;
-        to = proxy;
-        proxy->stage = bp.m_stageCurrent;
-        return;
+    const int id = proxy->m_uniqueId;
+    if (id < boxes_.size()) {
+        const Box& k = boxes_[id];
+        if (k.shape == o->getCollisionShape() && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
+            k.from == o->getWorldTransform() && proxy->m_aabbMin == k.min && proxy->m_aabbMax == k.max) {
+            // btDbvtBroadphase::setAabb with the box the proxy has: its leaf holds the box, so
+            // the tree is left alone and no pairs are looked for; the proxy moves to the front
+            // of the current stage's list.
+            ++bp.m_updates_call;
+            btDbvtProxy*& from = bp.m_stageRoots[proxy->stage];
+            if (proxy->links[0]) proxy->links[0]->links[1] = proxy->links[1];
+            else from = proxy->links[1];
+            if (proxy->links[1]) proxy->links[1]->links[0] = proxy->links[0];
+            btDbvtProxy*& to = bp.m_stageRoots[bp.m_stageCurrent];
+            proxy->links[0] = nullptr;
+            proxy->links[1] = to;
+            if (to) to->links[0] = proxy;
+            to = proxy;
+            proxy->stage = bp.m_stageCurrent;
+            return;
+        }
     }
+    if (id >= boxes_.size()) boxes_.resize(std::max(id + 1, 2 * boxes_.size()));
+    Box& k = boxes_[id];
     // updateSingleAabb for a kinematic object, with the box kept.
     btVector3 lo, hi;
     o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
@@ -273,16 +277,15 @@ void DynamicsWorld::UpdateBox(btCollisionObject* o) {
     lo -= threshold;
     hi += threshold;
     if (!((hi - lo).length2() < btScalar(1e12))) {
+        k.shape = nullptr;
         updateSingleAabb(o);  // Bullet's own handling of a box gone wrong
-        r->boxKnown = false;
         return;
     }
     bp.setAabb(proxy, lo, hi, getDispatcher());
-    r->boxKnown = true;
-    r->boxShape = o->getCollisionShape();
-    r->boxFrom = o->getWorldTransform();
-    r->boxMin = lo;
-    r->boxMax = hi;
+    k.from = o->getWorldTransform();
+    k.min = lo;
+    k.max = hi;
+    k.shape = o->getCollisionShape();
 }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -571,7 +574,6 @@ void PhysicsWorld::Impl::AddObject(ObjectRec& r) {
     else
         dynamics.addCollisionObject(r.object, group, mask);
     r.inWorld = true;
-    r.boxKnown = false;  // a new proxy, its box made by Bullet
     if (r.kind == ObjKind::Static) {
         // Awake for one step so sleeping bodies around it are looked at again.
         r.object->forceActivationState(ACTIVE_TAG);
