@@ -404,6 +404,10 @@ TEST_F(PlayerTest, AFigureNoCameraSeesKeepsItsClockAndIsPosedBeforeItIsDrawn) {
     EXPECT_EQ(arm->localPosition(), otherArm->localPosition());
 
     // Destroyed while held back, it is forgotten (the next frame's views would read it).
+    camera->transform()->setRotation(Quaternion(Vector3(0, glm::radians(180.0f), 0)));
+    RunFrames(1);
+    both(0.1f);
+    ASSERT_TRUE(player->heldBack());
     world->Destroy(figure);
     RunFrames(2);
     EXPECT_EQ(world->System<AnimationViews>().heldCount(), 0u);
