@@ -104,7 +104,9 @@ int StaticBatch::Merge(GameObject& root, float cellSize) {
     }
     if (taken.empty()) return 0;
 
+    size_t vertices = 0;
     for (auto& [key, p] : parts) {
+        vertices += p.v.size();
         GameObject* go = world.CreateGameObject("StaticBatch", root.transform());
         go->setLayer(std::get<4>(key));
         auto mesh = std::make_shared<Mesh>();
@@ -125,7 +127,7 @@ int StaticBatch::Merge(GameObject& root, float cellSize) {
     }
     for (MeshRenderer* r : taken) graphics->SetBatched(r);
     Debug::LogDebug(root.name + ": " + std::to_string(taken.size()) + " renderers merged into " +
-                    std::to_string(parts.size()) + " meshes");
+                    std::to_string(parts.size()) + " meshes of " + std::to_string(vertices) + " vertices");
     return static_cast<int>(taken.size());
 }
 
