@@ -257,6 +257,8 @@ struct PhysicsWorld::Impl {
     void WakeInAabb(const btVector3& lo, const btVector3& hi, const btCollisionObject* except);
     void WakeAround(const btCollisionObject* obj);
     void WakeAroundMove(const btCollisionObject* obj, const btVector3& lo, const btVector3& hi);
+    // False, having done nothing, when a walk of the tree is cheaper.
+    template <class Meets> bool WakeSleepingBodies(const btCollisionObject* except, Meets&& meets);
     void Teleport(Rigidbody* rb);
     void RefilterAll();
     btTransform ColliderWorldTransform(const Collider* c) const;

@@ -666,7 +666,25 @@ void WakeIfSleeping(btCollisionObject* o, const btCollisionObject* except) {
 }
 }  // namespace
 
+// Only a sleeping dynamic body can be woken, and every dynamic body is on dynamicBodies: when
+// they are few, testing their own tree volumes wakes exactly what a walk of the tree would
+// (the walk reaches a leaf when its volume meets the box), without walking past every other
+// proxy. Waking order does not matter: it only sets flags.
+template <class Meets>
+bool PhysicsWorld::Impl::WakeSleepingBodies(const btCollisionObject* except, Meets&& meets) {
+    if (dynamicBodies.size() * 4 >= static_cast<size_t>(dynamics.getNumCollisionObjects())) return false;
+    for (Rigidbody* rb : dynamicBodies) {
+        btRigidBody* body = rb->rec_->body.get();
+        if (!body || body == except || body->getActivationState() != ISLAND_SLEEPING) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
+        if (proxy && meets(proxy->leaf->volume)) WakeIfSleeping(body, except);
+    }
+    return true;
+}
+
 void PhysicsWorld::Impl::WakeInAabb(const btVector3& lo, const btVector3& hi, const btCollisionObject* except) {
+    ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(lo - kWakeReach, hi + kWakeReach);
+    if (WakeSleepingBodies(except, [&](const btDbvtVolume& volume) { return Intersect(volume, box); })) return;
     ForEachInAabb(broadphase, nodeStack, lo - kWakeReach, hi + kWakeReach,
                   [&](btCollisionObject* o) { WakeIfSleeping(o, except); });
 }
@@ -678,6 +696,10 @@ void PhysicsWorld::Impl::WakeAroundMove(const btCollisionObject* obj, const btVe
     if (!AabbOf(obj, nowLo, nowHi)) return WakeInAabb(lo, hi, obj);
     ATTRIBUTE_ALIGNED16(btDbvtVolume) before = btDbvtVolume::FromMM(lo - kWakeReach, hi + kWakeReach);
     ATTRIBUTE_ALIGNED16(btDbvtVolume) after = btDbvtVolume::FromMM(nowLo - kWakeReach, nowHi + kWakeReach);
+    if (WakeSleepingBodies(obj, [&](const btDbvtVolume& volume) {
+            return Intersect(volume, before) || Intersect(volume, after);
+        }))
+        return;
     btVector3 allLo = lo, allHi = hi;
     allLo.setMin(nowLo);
     allHi.setMax(nowHi);
