@@ -126,6 +126,7 @@ void UIAnimationsController::StopRoutines() {
 
 // ---------------------------------------------------------------------------- menu entry
 void UIAnimationsController::EnterMenu() {
+    bottomOnly_ = false;
     if (swipeTutorial) swipeTutorial->SetActive(false);
     StopRoutines();
     IsMenuEntering = entering = true;
@@ -198,6 +199,7 @@ void UIAnimationsController::HideHomeUIForSetting() {
 }
 
 void UIAnimationsController::ShowBottomOnly() {
+    bottomOnly_ = true;
     StopRoutines();
     HideNow(rightAnimation);
     HideNow(leftAnimation);

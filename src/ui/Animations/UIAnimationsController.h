@@ -64,7 +64,16 @@ public:
     bool isLevelBonus() const;
 
     void EnterMenu();
-    void ShowHomeUI() { EnterMenu(); }
+    // After a popup: the hub the level chose, so a level that shows the bottom bar only does
+    // not gain its side columns and settings button from a popup opened by key.
+    void ShowHomeUI() {
+        if (bottomOnly_) {
+            ShowBothCounters();  // the settings took the round's layout, which may leave one out
+            ShowBottomOnly();
+        } else {
+            EnterMenu();
+        }
+    }
     void EnterHole();
     void EnterBattle();
     void ShowOnlyCurrencyUI();
@@ -96,4 +105,5 @@ private:
 
     engine::Coroutine bottom, right, left, enterMenu, coinGem, setting, _progress;
     bool entering = false;  // this controller's entry set IsMenuEntering
+    bool bottomOnly_ = false;  // the level's hub is ShowBottomOnly's
 };
