@@ -66,6 +66,7 @@ struct WindowSystem::Impl {
     SDL_GLContext context = nullptr;
     GLRenderer renderer;
     bool rendererReady = false;
+    bool software = false;  // the context draws on the CPU
     SdlInputMapper input;
     SdlViewMapping view;
     Viewport viewport;
@@ -192,7 +193,7 @@ WindowSystem::WindowSystem(World& world) : impl_(std::make_unique<Impl>()), worl
     open(0, m.window, m.context);
     if (!m.context) fail("Cannot open the window with an OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(m.window, m.context);
-    const bool software = SoftwareRasteriser();
+    const bool software = m.software = SoftwareRasteriser();
     if (!software) {
         SDL_Window* window = nullptr;
         SDL_GLContext context = nullptr;
@@ -334,7 +335,10 @@ void WindowSystem::Draw() {
     Impl& m = *impl_;
     SDL_GL_MakeCurrent(m.window, m.context);
     auto& graphics = world_.System<GraphicsSystem>();
-    if (!graphics.batchMesh)
+    // Static meshes are merged where draws cost more than vertices. On a software rasteriser
+    // the hole round measured slower merged (16.0-17.3 against 12.6-15.2 ms median, +5-7 MB):
+    // alone, scenery far off gets its coarsest round shapes and is culled piece by piece.
+    if (!graphics.batchMesh && !m.software)
         graphics.batchMesh = [r = &m.renderer](const std::shared_ptr<Mesh>& mesh, float radius) {
             return r->BatchMesh(mesh, radius);
         };
