@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "../anim/AnimTestSupport.h"
@@ -94,6 +95,50 @@ TEST_F(AnimatorTest, TheAttackRaisesItsHitMomentEachTurnAndItsEndClearsIsAttacki
     RunFor(1.0);
     EXPECT_EQ(hits, 2);
     EXPECT_EQ(a->currentAnimation, "Attack");
+}
+
+// A walker asks for its walk every frame and the repeat skips the player; whatever changed
+// the player meanwhile must still be undone by the next ask, as a full request would.
+TEST_F(AnimatorTest, ARepeatedWalkKeepsItsPlaceAndFollowsChangesMadeBehindTheAnimator) {
+    auto* a = Model<ShaderAnimator>();
+    AnimationPlayer* p = a->animator.get();
+    a->PlayWalk();
+    RunFor(0.3);
+    a->PlayWalk();
+    EXPECT_EQ(p->CurrentClip(), "Walk");
+    EXPECT_NEAR(p->Time(), 0.3f, 0.04f);
+
+    const std::shared_ptr<AnimationSet> set = p->clips;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"another clip", [&] { p->CrossFade("Idle", 0.1f); }},
+        {"stopped", [&] { p->Stop(); }},
+        {"set rebound", [&] { p->clips = anim_test::SetFromJson(kClips); }},
+        {"frozen", [&] { a->Freeze(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        a->PlayWalk();
+        change();
+        RunFrames(1);
+        a->PlayWalk();
+        EXPECT_EQ(p->CurrentClip(), "Walk");
+        EXPECT_EQ(p->speed, 1);
+        RunFrames(2);
+        EXPECT_GT(p->Time(), 0.0f);
+    }
+    // After an attack, the walk is asked of the player again.
+    a->PlayAttack();
+    EXPECT_EQ(p->CurrentClip(), "Attack");
+    a->PlayWalk();
+    EXPECT_EQ(p->CurrentClip(), "Walk");
+    EXPECT_EQ(a->currentAnimation, "Walk");
+
+    // The player goes first: the animator neither crashes nor keeps a pointer into it.
+    world->Destroy(p);
+    RunFrames(1);
+    a->PlayWalk();
+    a->PlayIdle();
+    EXPECT_EQ(a->animator.get(), nullptr);
 }
 
 TEST_F(AnimatorTest, ANoAnimatorNeverRaisesTheHitMoment) {

@@ -65,6 +65,8 @@ void AnimationPlayer::Start() {
 }
 
 void AnimationPlayer::OnDestroy() {
+    NoteChange();
+    changed_ = nullptr;
     if (views_) views_->Release(this);
 }
 
@@ -87,6 +89,7 @@ void AnimationPlayer::Update() {
 void AnimationPlayer::Bind() {
     if (bound_ == clips) return;
     bound_ = clips;
+    NoteChange();
     figure_.reset();
     rawHeap_.clear();
     rawCount_ = 0;
@@ -161,6 +164,7 @@ bool AnimationPlayer::CrossFade(const std::string& name, float fadeSeconds, int 
     l.fading = l.prev.clip != nullptr || fadeSeconds > 0;
     ++l.serial;
     dirty_ = true;
+    NoteChange();
     return true;
 }
 
@@ -174,6 +178,7 @@ void AnimationPlayer::Stop(int layerIndex, float fadeSeconds) {
     l.fading = true;
     ++l.serial;
     dirty_ = true;
+    NoteChange();
 }
 
 void AnimationPlayer::SetLayerWeight(int layer, float weight) {

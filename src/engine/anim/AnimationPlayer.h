@@ -83,6 +83,11 @@ public:
     // The layer blends out to nothing over `fadeSeconds`.
     void Stop(int layer = 0, float fadeSeconds = 0);
     void SetLayerWeight(int layer, float weight);
+    // `*flag` is set false whenever a clip starts or stops on any layer, the set is rebound or
+    // the player goes: a driver that asks for the same loop every frame can trust its own note
+    // until then. One watcher; nullptr for none. Speed is the driver's own to track.
+    void WatchChanges(bool* flag) { changed_ = flag; }
+    bool* watcher() const { return changed_; }
     float LayerWeight(int layer) const { return layers_.at(layer).weight; }
 
     // "" when the layer plays nothing.
@@ -209,6 +214,10 @@ private:
     int64_t phase_ = -1;  // the object's instance id, once read
     AnimationViews* views_ = nullptr;
     int heldSlot_ = -1;  // in views_'s held list
+    bool* changed_ = nullptr;
+    void NoteChange() {
+        if (changed_) *changed_ = false;
+    }
     friend class AnimationViews;
 };
 

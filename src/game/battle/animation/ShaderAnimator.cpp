@@ -26,16 +26,28 @@ void ShaderAnimator::Awake() {
 
 void ShaderAnimator::OnDestroy() {
     if (engine::AnimationPlayer* p = animator.get()) {
+        if (p->watcher() == &settled_) p->WatchChanges(nullptr);
         p->RemoveListener(eventListener_);
         p->RemoveListener(endListener_);
     }
 }
 
 void ShaderAnimator::Play(const char* clip, float speed) {
+    // A walker asks for its walk every frame; the player is not touched (a cache miss or two
+    // per unit) while the loop it was given still plays at this speed.
+    if (settled_ && settledClip_ == clip && settledSpeed_ == speed) return;
+    settled_ = false;
     engine::AnimationPlayer* p = animator.get();
     if (!p) return;
     p->speed = speed;
     p->CrossFade(clip, CROSS_FADE_TIME);
+    const engine::BakedClip* playing = p->FindClip(clip);
+    if (playing && playing->loop && p->CurrentClip() == clip) {
+        p->WatchChanges(&settled_);
+        settled_ = true;
+        settledClip_ = clip;
+        settledSpeed_ = speed;
+    }
 }
 
 void ShaderAnimator::PlayIdle() {
@@ -68,10 +80,12 @@ void ShaderAnimator::PlayDead() {
 }
 
 void ShaderAnimator::Freeze() {
+    settled_ = false;
     if (engine::AnimationPlayer* p = animator.get()) p->speed = 0;
 }
 
 void ShaderAnimator::UnFreeze() {
+    settled_ = false;
     if (engine::AnimationPlayer* p = animator.get()) p->speed = currentSpeed;
 }
 

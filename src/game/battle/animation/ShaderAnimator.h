@@ -21,7 +21,8 @@ public:
     static constexpr float kHitFlashSeconds = 0.05f;
     static constexpr float kHitIntensity = 0.5f;
 
-    engine::Ref<engine::AnimationPlayer> animator;  // the player on the same object
+    // The player on the same object; its speed is set only through this animator.
+    engine::Ref<engine::AnimationPlayer> animator;
     float currentSpeed = 1;
     std::string currentAnimation;
 
@@ -51,4 +52,8 @@ private:
     engine::Coroutine hitRoutine_;
     ModelRenderers renderers_;
     int eventListener_ = 0, endListener_ = 0;
+    // The loop last handed to the player, trusted until the player reports a change.
+    bool settled_ = false;
+    const char* settledClip_ = nullptr;
+    float settledSpeed_ = 0;
 };
