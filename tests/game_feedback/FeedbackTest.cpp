@@ -81,6 +81,23 @@ TEST_F(FeedbackTest, AHealthBarTurnsToFaceTheCamera) {
     cam->transform()->setEulerAngles(Vector3(35, 10, 0));
     RunFrames(1);
     EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), cam->transform()->rotation())), 0.9999f);
+
+    // The main camera changes hands, and then goes: the bar follows whichever is main now.
+    GameObject* other = Create("Other camera");
+    other->tag = "MainCamera";
+    other->AddComponent<Camera>();
+    other->transform()->setEulerAngles(Vector3(20, -70, 0));
+    RunFrames(1);
+    EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), other->transform()->rotation())), 0.9999f);
+    world->Destroy(other);
+    RunFrames(2);
+    EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), cam->transform()->rotation())), 0.9999f);
+    cam->GetComponent<Camera>()->setEnabled(false);
+    GameObject* third = Create("Third camera");
+    third->AddComponent<Camera>();
+    third->transform()->setEulerAngles(Vector3(10, 160, 0));
+    RunFrames(1);
+    EXPECT_GT(std::abs(glm::dot(Bar(a)->transform()->rotation(), third->transform()->rotation())), 0.9999f);
 }
 
 TEST_F(FeedbackTest, ShadowsFollowTheirUnitsAndShrinkWithHeight) {

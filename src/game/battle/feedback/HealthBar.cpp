@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
@@ -89,8 +90,29 @@ void HealthBar::SetFill(float amount) {
     f->setLocalPosition(fullPosition_ - engine::Vector3(fullScale_.x * (1 - fillAmount_) * 0.5f, 0, 0));
 }
 
+namespace {
+// Every bar faces the one main camera: it is looked up once a frame for all of them (a hash
+// per bar otherwise). One destroyed or switched off since is looked up again at once; one newly
+// tagged or switched on is followed from the next frame.
+const engine::Camera* MainCamera() {
+    static const engine::World* world = nullptr;
+    static uint64_t frame = 0;
+    static engine::Ref<engine::Camera> cached;
+    const engine::World* w = engine::World::Current();
+    const uint64_t f = engine::Time::frameCount();
+    engine::Camera* cam = cached.get();
+    if (w != world || f != frame || !cam || !cam->isActiveAndEnabled()) {
+        cam = engine::Camera::main();
+        cached = engine::Ref<engine::Camera>(cam);
+        world = w;
+        frame = f;
+    }
+    return cam;
+}
+}  // namespace
+
 void HealthBar::LateUpdate() {
-    const engine::Camera* cam = engine::Camera::main();
+    const engine::Camera* cam = MainCamera();
     if (!cam) return;
     const engine::Quaternion facing = cam->transform()->rotation();
     engine::Transform* t = transform();
