@@ -142,6 +142,14 @@ TEST_F(BattleTest, AChaserWalksToARandomOpponentAttacksWhatIsInReachAndHitsAtEac
     EXPECT_TRUE(enemy->IsDead()) << "three hits of 10 on 25 health";
     EXPECT_FALSE(manager->IsFighting());
     EXPECT_TRUE(BattleManager::isWin);
+    ASSERT_TRUE(army->Agent()->hasPath()) << "it followed its target to the end";
+
+    RunFor(0.6);  // the cheer
+    EXPECT_EQ(Anim(army)->wins, 1);
+    EXPECT_TRUE(army->Agent()->isStopped());
+    EXPECT_FALSE(army->Agent()->hasPath()) << "a cheering unit stands, with nothing left to follow";
+    EXPECT_EQ(army->attackEnemy.get(), nullptr);
+    EXPECT_EQ(army->chaseEnemy.get(), nullptr);
 }
 
 TEST_F(BattleTest, AUnitWhoseTargetDiesGoesIdleThenPicksAnotherAndWalksOnTheFrameAfter) {

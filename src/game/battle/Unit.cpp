@@ -341,6 +341,12 @@ void Unit::Win() {
     if (isFreezing) return;
     setEnabled(false);
     StopMoving();
+    // The battle is over: a cheering unit stands. A stopped agent that kept its path would
+    // still have the crowd follow the path's corners every frame, behind the popup and the
+    // loading screen.
+    if (engine::NavMeshAgent* nav = agent.get(); nav && nav->isActiveAndEnabled()) nav->ResetPath();
+    attackEnemy.reset();
+    chaseEnemy.reset();
     if (ModelAnimator* animator = Animator.get()) animator->PlayWin();
 }
 
