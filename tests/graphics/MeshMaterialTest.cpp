@@ -77,8 +77,17 @@ TEST(Mesh, RunTimeMeshKeepsBoundsNormalsAndVersionsInStep) {
     // A 2x2 quad on XZ, wound to face up.
     m.SetVertices({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}});
     m.SetTriangles({0, 1, 2, 0, 2, 3});
+    // Drawn before it has normals: computed ones, and the mesh itself is left as it was.
+    std::vector<Vector3> scratch;
+    const uint64_t before = m.version();
+    const auto& drawn = m.DrawNormals(scratch);
+    ASSERT_EQ(drawn.size(), 4u);
+    for (auto& n : drawn) EXPECT_NEAR(glm::distance(n, Vector3(0, 1, 0)), 0, 1e-5f);
+    EXPECT_TRUE(m.normals().empty());
+    EXPECT_EQ(m.version(), before);
     m.RecalculateNormals();
     EXPECT_GT(m.version(), v0);
+    EXPECT_EQ(&m.DrawNormals(scratch), &m.normals());
     for (auto& n : m.normals()) EXPECT_NEAR(glm::distance(n, Vector3(0, 1, 0)), 0, 1e-5f);
     EXPECT_EQ(m.bounds().min(), Vector3(-1, 0, -1));
     EXPECT_EQ(m.bounds().max(), Vector3(1, 0, 1));

@@ -75,7 +75,20 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vector3> n(vertices_.size(), Vector3(0));
+    std::vector<Vector3> n;
+    ComputeNormals(n);
+    normals_ = std::move(n);
+    Touch();
+}
+
+const std::vector<Vector3>& Mesh::DrawNormals(std::vector<Vector3>& scratch) const {
+    if (normals_.size() == vertices_.size()) return normals_;
+    ComputeNormals(scratch);
+    return scratch;
+}
+
+void Mesh::ComputeNormals(std::vector<Vector3>& n) const {
+    n.assign(vertices_.size(), Vector3(0));
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         uint32_t a = triangles_[i], b = triangles_[i + 1], c = triangles_[i + 2];
         // Area-weighted: big faces dominate the shared vertices' shading.
@@ -88,8 +101,6 @@ void Mesh::RecalculateNormals() {
         float len = glm::length(v);
         v = len > 1e-12f ? v / len : Vector3(0, 1, 0);
     }
-    normals_ = std::move(n);
-    Touch();
 }
 
 void Mesh::RecalculateBounds() {

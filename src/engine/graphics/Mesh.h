@@ -64,6 +64,9 @@ public:
 
     void RecalculateNormals();
     void RecalculateBounds();
+    // The normals to draw with: the mesh's own when it has one per vertex, else ones computed
+    // from its faces into `scratch` (the mesh is left as it is).
+    const std::vector<Vector3>& DrawNormals(std::vector<Vector3>& scratch) const;
     const Bounds& bounds() const { return bounds_; }
 
     // Process-unique id, and a counter bumped by every change: lets a renderer keep uploaded
@@ -73,6 +76,7 @@ public:
 
 private:
     void Touch() { ++version_; }
+    void ComputeNormals(std::vector<Vector3>& n) const;
     std::vector<Vector3> vertices_, normals_;
     std::vector<Color> colors_;
     std::vector<Vector2> uv_;

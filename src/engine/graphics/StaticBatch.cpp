@@ -71,13 +71,8 @@ int StaticBatch::Merge(GameObject& root, float cellSize) {
         const float lo = mesh->bounds().min().y, span = std::max(mesh->bounds().max().y - lo, 1e-5f);
 
         const auto& verts = mesh->vertices();
-        std::shared_ptr<Mesh> withNormals;
-        const std::vector<Vector3>* normals = &mesh->normals();
-        if (normals->size() != verts.size()) {
-            withNormals = std::make_shared<Mesh>(*mesh);
-            withNormals->RecalculateNormals();
-            normals = &withNormals->normals();
-        }
+        std::vector<Vector3> computed;
+        const std::vector<Vector3>* normals = &mesh->DrawNormals(computed);
         const auto& colors = mesh->colors();
         const uint32_t first = static_cast<uint32_t>(p.v.size());
         for (size_t i = 0; i < verts.size(); ++i) {

@@ -337,13 +337,8 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh) {
     // Interleaved: position, normal, colour, uv. Missing channels get neutral values; a mesh
     // without normals gets computed ones.
     const auto& v = mesh->vertices();
-    std::shared_ptr<Mesh> withNormals;
-    const std::vector<Vector3>* normals = &mesh->normals();
-    if (normals->size() != v.size()) {
-        withNormals = std::make_shared<Mesh>(*mesh);
-        withNormals->RecalculateNormals();
-        normals = &withNormals->normals();
-    }
+    std::vector<Vector3> computed;
+    const std::vector<Vector3>* normals = &mesh->DrawNormals(computed);
     const auto& c = mesh->colors();
     const auto& uv = mesh->uv();
     std::vector<float> data;
