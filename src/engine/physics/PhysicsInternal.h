@@ -170,7 +170,10 @@ public:
     void UpdateBox(btCollisionObject* o);
 
 private:
-    // By proxy id, which Bullet never gives twice: a new proxy starts with nothing known. Kept
+    // By the object's place in the world's list, so it holds no more than the world does (by
+    // proxy id, which Bullet never gives twice, it grew with every object a long run ever made).
+    // An object that takes over a place finds its predecessor's box: used only when shape, pose
+    // and proxy box all match it, which makes it the box the object would get anyway. Kept
     // apart from the objects' records so the pass over every awake object stays in memory it
     // walks in order anyway.
     struct Box {

@@ -246,7 +246,11 @@ void DynamicsWorld::UpdateBox(btCollisionObject* o) {
         return;
     }
     auto& bp = *static_cast<btDbvtBroadphase*>(getBroadphase());
-    const int id = proxy->m_uniqueId;
+    const int id = o->getWorldArrayIndex();
+    if (id < 0) {
+        updateSingleAabb(o);
+        return;
+    }
     if (id < boxes_.size()) {
         const Box& k = boxes_[id];
         if (k.shape == o->getCollisionShape() && proxy->stage != btDbvtBroadphase::STAGECOUNT &&
@@ -268,7 +272,7 @@ void DynamicsWorld::UpdateBox(btCollisionObject* o) {
             return;
         }
     }
-    if (id >= boxes_.size()) boxes_.resize(std::max(id + 1, 2 * boxes_.size()));
+    if (id >= boxes_.size()) boxes_.resize(std::max(id + 1, m_collisionObjects.size()));
     Box& k = boxes_[id];
     // updateSingleAabb for a kinematic object, with the box kept.
     btVector3 lo, hi;
