@@ -1,5 +1,6 @@
 // The developer level jump in the real gameplay scene: there only in a developer run, and
 // its buttons, tapped through the input layer, reload the scene straight at the new level.
+#include "GameplayScene.h"
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -25,10 +26,7 @@ protected:
         GameBootstrap::Install(*world);
     }
     void Load(int level) {
-        Profile::Instance().SetLevel(level);
-        SceneManager::LoadScene("Gameplay");
-        ASSERT_TRUE(
-            RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(testing_support::LoadGameplayToMenu(*world, level));
     }
     // A player taps once the home screen has come in (the scene's fade covers it until then).
     void Settle() {

@@ -2,6 +2,7 @@
 // of exactly the swallowed soldiers, the fight and what follows its end.
 #include <algorithm>
 
+#include "GameplayScene.h"
 #include "TestWorld.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -28,9 +29,7 @@ protected:
         GameBootstrap::Install(*world);
     }
     void Load(int level = 1) {
-        Profile::Instance().SetLevel(level);
-        SceneManager::LoadScene("Gameplay");
-        ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(testing_support::LoadGameplayToMenu(*world, level));
     }
     GameController* GC() { return GameController::Instance(); }
     GameState State() { return GC()->CurrentState(); }

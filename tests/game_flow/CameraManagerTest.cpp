@@ -1,5 +1,6 @@
 // The camera switch by id and the battle shake: a small rig of virtual cameras under a
 // brain, and the real gameplay scene's battle set-up.
+#include "GameplayScene.h"
 #include "TestWorld.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -147,10 +148,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         GameBootstrap::Install(*world);
-        Profile::Instance().SetLevel(1);
-        SceneManager::LoadScene("Gameplay");
-        ASSERT_TRUE(
-            RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(testing_support::LoadGameplayToMenu(*world, 1));
     }
     static CameraManager* Cameras() { return GameController::Instance()->CameraManager.get(); }
     CameraID LiveId() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "GameplayScene.h"
 #include "TestWorld.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -22,9 +23,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         GameBootstrap::Install(*world);
-        Profile::Instance().SetLevel(2);
-        SceneManager::LoadScene("Gameplay");
-        ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(testing_support::LoadGameplayToMenu(*world, 2));
         canvas = world->Find("Canvas")->GetComponent<RectTransform>();
         ASSERT_NE(canvas, nullptr);
     }

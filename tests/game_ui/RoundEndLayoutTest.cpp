@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GameplayScene.h"
 #include "TestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -26,9 +27,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         GameBootstrap::Install(*world);
-        Profile::Instance().SetLevel(7);
-        SceneManager::LoadScene("Gameplay");
-        ASSERT_TRUE(RunUntil([] { return GameController::Instance()->CurrentState() == GameState::Menu; }, 300));
+        ASSERT_TRUE(testing_support::LoadGameplayToMenu(*world, 7));
     }
     static engine::Rect ScreenRect(const Transform* t) {
         Vector3 c[4];
